@@ -1,0 +1,12 @@
+# Sanitizers apply to everything built in the tree, so the flags go on globally.
+if(LUDO_SANITIZE AND LUDO_TSAN)
+  message(FATAL_ERROR "LUDO_SANITIZE and LUDO_TSAN cannot be combined")
+endif()
+if(LUDO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(LUDO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds the release configuration and runs the desktop host.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+jobs=$(nproc 2>/dev/null || echo 4)
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target ludo_host
+exec ./build/release/host/ludo_host "$@"
