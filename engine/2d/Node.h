@@ -24,6 +24,9 @@ class Touch;
 // a child removed from it. A node that joins no scene may be entered by hand so its schedules run.
 // Schedules made while a node is not running wait, paused, for its onEnter.
 //
+// Subclasses override the one-argument virtual setters (setPosition(const Vec2&), setScale(float));
+// they then add `using Node::setPosition;` to keep the other forms visible.
+//
 // Geometry: position is where the anchor point sits in the parent (or where the node's origin
 // sits when the anchor is ignored for position); scale and rotation (degrees, clockwise on
 // screen) turn about the anchor point.

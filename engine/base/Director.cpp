@@ -58,8 +58,7 @@ void Director::setActionRunner(ActionRunner* runner) {
 void Director::reregisterActionManager() {
     ActionRunner* runner = _actionRunner.get();
     if (!runner) return;
-    _scheduler->scheduleUpdate(runner, Scheduler::PRIORITY_SYSTEM, false,
-                               [runner](float dt) { runner->update(dt); });
+    _scheduler->scheduleUpdate(runner, Scheduler::PRIORITY_SYSTEM, false);
 }
 
 void Director::setWindow(Window* window) {

@@ -46,6 +46,11 @@ public:
     // Per-frame update of a target, one per target. Scheduling it again with another priority
     // replaces the entry (and its callback); with the same priority nothing changes.
     void scheduleUpdate(void* target, int priority, bool paused, SchedulerFunc callback);
+    // The same for an object with `void update(float dt)`, which is called.
+    template <typename T>
+    void scheduleUpdate(T* target, int priority, bool paused) {
+        scheduleUpdate(static_cast<void*>(target), priority, paused, [target](float dt) { target->update(dt); });
+    }
     void unscheduleUpdate(void* target);
     bool isUpdateScheduled(void* target) const;
 
