@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <rapidjson/document.h>
@@ -251,9 +252,23 @@ bool UserDefault::writeLocked() {
     return true;
 }
 
+bool UserDefault::Entry::operator==(const Entry& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+        case Kind::Bool: return b == o.b;
+        case Kind::Int: return i == o.i;
+        case Kind::Double: return std::memcmp(&d, &o.d, sizeof d) == 0;  // NaN and -0.0 too
+        case Kind::String: return s == o.s;
+    }
+    return false;
+}
+
 void UserDefault::putLocked(const char* key, const Entry& entry) {
     if (!key) return;
     ensureLoadedLocked();
+    auto it = _entries.find(key);
+    // The same value again costs no write (a failed write of it stays pending for flush).
+    if (it != _entries.end() && it->second == entry) return;
     _entries[key] = entry;
     _pendingKeys[key] = true;
     writeLocked();

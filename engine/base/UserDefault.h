@@ -68,6 +68,7 @@ private:
         std::int64_t i = 0;
         double d = 0.0;
         std::string s;
+        bool operator==(const Entry& o) const;
     };
     struct Stamp {
         bool exists = false;

@@ -378,8 +378,8 @@ JniHelper::Result JniHelper::invoke(Kind kind, const char* className, const char
     }
     if (!method) {
         if (typed) {
-            logTagged(LogLevel::Error, kTag, "failed to find static method %s (class %s, method %s, signature %s)",
-                      what.c_str(), cls.c_str(), name.c_str(), sig.c_str());
+            logTagged(LogLevel::Error, kTag, "failed to find static method: class %s, method %s, signature %s",
+                      cls.c_str(), name.c_str(), sig.c_str());
         }
         env->PopLocalFrame(nullptr);
         return result;

@@ -227,7 +227,8 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 }
 
 std::string FileUtils::resolve(const std::string& name, bool wantDirectory) const {
-    if (name.empty()) return std::string();
+    // A NUL would cut the name short on its way to the system.
+    if (name.empty() || name.find('\0') != std::string::npos) return std::string();
     auto exists = [wantDirectory](const std::string& p) {
         return wantDirectory ? isDirectory(p) : isRegularFile(p);
     };
@@ -305,7 +306,7 @@ void FileUtils::setWritablePath(const std::string& path) {
 }
 
 std::string FileUtils::writeSidePath(const std::string& path) const {
-    if (path.empty()) return std::string();
+    if (path.empty() || path.find('\0') != std::string::npos) return std::string();
     if (isAbsolutePath(path)) return normalizePath(path);
     std::string relative = confinedRelative(path);
     if (relative.empty()) return std::string();

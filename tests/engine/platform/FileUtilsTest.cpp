@@ -82,6 +82,7 @@ TEST_F(FileUtilsTest, ResolvesThroughSearchPathsInOrderThenTheRoot) {
         {"config/../../secret.txt", ""},
         {"Sound/../../secret.txt", ""},
         {"..", ""},
+        {std::string("a.txt\0/../../secret.txt", 23), ""},  // cut short at the NUL it would be a.txt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +175,7 @@ TEST_F(FileUtilsTest, WritesReplaceFilesAndStayInsideTheWritablePath) {
     EXPECT_FALSE(fs::exists(base / "escaped.txt"));
     EXPECT_FALSE(fu->createDirectory("../escaped"));
     EXPECT_FALSE(fu->removeFile("../secret.txt"));
+    EXPECT_FALSE(fu->writeStringToFile("x", std::string("a\0b", 3)));
     EXPECT_TRUE(fs::exists(base / "secret.txt"));
 
     EXPECT_TRUE(fu->removeFile("notes.txt"));
