@@ -111,6 +111,8 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
 
         if (app) {
             HostLoop loop(log, LoopSettings{options.frames, options.seconds, options.realtime}, script.events());
+            // The widget layer's tap-by-path helper is handed in here; without one, tapnode
+            // events say they need it.
             if (tapper) loop.setNodeTapper(tapper);
             status = loop.run(*app);
             const HostLoop::Summary& result = loop.summary();

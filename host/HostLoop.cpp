@@ -69,11 +69,13 @@ int HostLoop::loop(engine::Application& app) {
     if (engine::Window* window = director->getWindow()) {
         const engine::Size frame = window->getFrameSize();
         const engine::Size design = window->getDesignResolutionSize();
-        char text[160];
-        std::snprintf(text, sizeof text, "window \"%s\", frame %gx%g, design %gx%g", window->getName().c_str(),
+        const engine::GLContextAttrs& surface = window->getContextAttrs();
+        char text[200];
+        std::snprintf(text, sizeof text, "frame %gx%g, design %gx%g, surface RGBA %d/%d/%d/%d depth %d stencil %d",
                       static_cast<double>(frame.width), static_cast<double>(frame.height),
-                      static_cast<double>(design.width), static_cast<double>(design.height));
-        _log.event("host", text);
+                      static_cast<double>(design.width), static_cast<double>(design.height), surface.redBits,
+                      surface.greenBits, surface.blueBits, surface.alphaBits, surface.depthBits, surface.stencilBits);
+        _log.event("host", "window \"" + window->getName() + "\", " + text);
     }
 
     using RealClock = std::chrono::steady_clock;
