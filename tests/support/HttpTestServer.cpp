@@ -85,6 +85,8 @@ HttpTestServer::HttpTestServer(const TestCertificate* certificate) : _impl(std::
     }
     // Few handler threads: the tests keep their concurrency low (the listen backlog is 5).
     impl.server->new_task_queue = [] { return new httplib::ThreadPool(4); };
+    // One request per connection: a kept-alive connection would hold stop() for its idle time.
+    impl.server->set_keep_alive_max_count(1);
     Impl* raw = &impl;
     auto handler = [raw](const httplib::Request& req, httplib::Response& res) { raw->handle(req, res); };
     impl.server->Get(".*", handler);
