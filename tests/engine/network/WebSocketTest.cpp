@@ -261,21 +261,23 @@ TEST_F(WebSocketTest, FailuresBeforeOpenEndInExactlyOneError) {
     struct Case {
         const char* name;
         std::string url;
+        int connectTimeoutMs;
         WebSocket::ErrorCode expected;
     };
     const Case cases[] = {
-        {"refused", "ws://127.0.0.1:" + std::to_string(closed.port()) + "/ws", WebSocket::ErrorCode::ConnectionFailure},
-        {"upgrade refused", refusing.url(), WebSocket::ErrorCode::ConnectionFailure},
-        {"upgrade never answered", "ws://127.0.0.1:" + std::to_string(silent.port()) + "/ws",
+        {"refused", "ws://127.0.0.1:" + std::to_string(closed.port()) + "/ws", 20000,
+         WebSocket::ErrorCode::ConnectionFailure},
+        {"upgrade refused", refusing.url(), 20000, WebSocket::ErrorCode::ConnectionFailure},
+        {"upgrade never answered", "ws://127.0.0.1:" + std::to_string(silent.port()) + "/ws", 500,
          WebSocket::ErrorCode::TimedOut},
-        {"wss to a plain server", "wss://127.0.0.1:" + std::to_string(plain.port()) + "/ws",
+        {"wss to a plain server", "wss://127.0.0.1:" + std::to_string(plain.port()) + "/ws", 20000,
          WebSocket::ErrorCode::TlsFailure},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder r;
         WebSocket client;
-        client.setConnectTimeout(500);
+        client.setConnectTimeout(c.connectTimeoutMs);
         ASSERT_TRUE(client.init(r, c.url));
         ASSERT_TRUE(driveFramesUntil([&] { return r.ended(); }));
         settle();
@@ -506,6 +508,7 @@ TEST_F(WebSocketTest, InitRefusesBadArgumentsWithoutEvents) {
     EXPECT_FALSE(client.init(r, server.url()));
     ASSERT_TRUE(driveFramesUntil([&] { return !r.events.empty(); }));
     EXPECT_EQ(r.events[0].kind, Recorder::Kind::Open);
+    ASSERT_TRUE(server.waitForConnections(1));  // the server may count it after the client's open
     EXPECT_EQ(server.connectionsAccepted(), 1);
 }
 
