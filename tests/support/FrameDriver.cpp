@@ -2,12 +2,12 @@
 
 #include <thread>
 
-#include "engine/base/UIThread.h"
+#include "engine/base/Director.h"
 
 namespace test_support {
 
-void driveFrame() {
-    engine::uiThreadQueue().drain();
+void driveFrame(float dt) {
+    engine::Director::getInstance()->mainLoop(dt);
 }
 
 bool driveFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -5,9 +5,9 @@
 
 namespace test_support {
 
-// Runs one frame of the UI thread as far as the tests need it: what other threads handed to
-// the UI thread runs now.
-void driveFrame();
+// Runs one frame of the director's main loop: what other threads handed to the UI thread runs
+// now, then the scheduler and the autorelease pool. dt 0 leaves the virtual clock where it is.
+void driveFrame(float dt = 0.f);
 
 // Drives frames until done() holds or the real-time limit passes (for waits on real I/O in
 // other threads). True when done() held.
