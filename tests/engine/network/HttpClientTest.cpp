@@ -355,7 +355,6 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsPendingResponses) {
     auto inFlight = std::make_unique<Seen>();
     auto r1 = request(server.url("/quick"), *ready);
     auto r2 = request(server.url("/stalled"), *inFlight);
-    const unsigned int unsent = r1->getReferenceCount();
     HttpClient::getInstance()->send(r1.get());
     HttpClient::getInstance()->send(r2.get());
     ASSERT_TRUE(test_support::waitUntil([] { return engine::uiThreadQueue().pending() > 0; }));
@@ -363,9 +362,9 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsPendingResponses) {
     HttpClient::destroyInstance();  // joins the worker, though a transfer is still running
     ready.reset();
     inFlight.reset();  // a delivery now would write to freed memory
-    test_support::driveFrame();
-    EXPECT_EQ(r1->getReferenceCount(), unsent);  // the client let go of both requests
-    EXPECT_EQ(r2->getReferenceCount(), unsent);
+    test_support::driveFrame();  // also empties the autorelease pool
+    EXPECT_EQ(r1->getReferenceCount(), 1u);  // only this test holds them: the client let go
+    EXPECT_EQ(r2->getReferenceCount(), 1u);
 
     // A fresh client works, and one may be destroyed from inside its own callback.
     Seen again;
