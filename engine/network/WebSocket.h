@@ -50,7 +50,7 @@ public:
     WebSocket(const WebSocket&) = delete;
     WebSocket& operator=(const WebSocket&) = delete;
 
-    // Starts connecting. False (and no event) for a bad URL, a null delegate, or while a
+    // Starts connecting. False (and no event) for a bad URL or sub-protocol name, or while a
     // connection is still in progress or open. protocols: sub-protocols to offer, none by default.
     bool init(Delegate& delegate, const std::string& url,
               const std::vector<std::string>* protocols = nullptr);

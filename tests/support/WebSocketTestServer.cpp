@@ -60,6 +60,7 @@ struct WebSocketTestServer::Impl {
     };
 
     bool tls = false;
+    std::string address;
     int port = 0;
     lws_context* context = nullptr;
     SSL_CTX* clientSslContext = nullptr;
@@ -281,17 +282,19 @@ int serverCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
 
 }  // namespace
 
-WebSocketTestServer::WebSocketTestServer(const TestCertificate* certificate) : _impl(std::make_unique<Impl>()) {
+WebSocketTestServer::WebSocketTestServer(const TestCertificate* certificate, const std::string& address)
+    : _impl(std::make_unique<Impl>()) {
     std::signal(SIGPIPE, SIG_IGN);
     engine::prepareLibWebSockets();
     Impl& impl = *_impl;
     impl.tls = certificate != nullptr;
+    impl.address = address;
     if (certificate && !certificate->ok()) return;
 
     lws_context_creation_info info;
     std::memset(&info, 0, sizeof(info));
     info.port = 0;
-    info.iface = "127.0.0.1";
+    info.iface = impl.address.c_str();
     info.protocols = kServerProtocols;
     info.gid = -1;
     info.uid = -1;
@@ -352,7 +355,8 @@ int WebSocketTestServer::port() const {
 }
 
 std::string WebSocketTestServer::url(const std::string& path) const {
-    return std::string(_impl->tls ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(_impl->port) + path;
+    const std::string host = _impl->address.find(':') != std::string::npos ? "[" + _impl->address + "]" : _impl->address;
+    return std::string(_impl->tls ? "wss" : "ws") + "://" + host + ":" + std::to_string(_impl->port) + path;
 }
 
 void WebSocketTestServer::setEcho(bool echo) {

@@ -19,15 +19,17 @@ public:
         bool binary = false;
     };
 
-    // ws:// without a certificate, wss:// with one.
-    explicit WebSocketTestServer(const TestCertificate* certificate = nullptr);
+    // ws:// without a certificate, wss:// with one; on 127.0.0.1, or on the loopback address
+    // given ("::1").
+    explicit WebSocketTestServer(const TestCertificate* certificate = nullptr,
+                                 const std::string& address = "127.0.0.1");
     ~WebSocketTestServer();
     WebSocketTestServer(const WebSocketTestServer&) = delete;
     WebSocketTestServer& operator=(const WebSocketTestServer&) = delete;
 
     bool isRunning() const;
     int port() const;
-    // "ws://127.0.0.1:<port><path>" (or wss://).
+    // "ws://127.0.0.1:<port><path>" (or wss://, or [::1]).
     std::string url(const std::string& path = "/ws") const;
 
     // Behaviour of connections from now on.

@@ -178,21 +178,28 @@ TEST_F(HttpClientTest, OnlyTwoHundredsSucceedAndAnswersAreKept) {
     }
 }
 
-TEST_F(HttpClientTest, FollowsRedirects) {
+TEST_F(HttpClientTest, FollowsRedirectsToHttpOnly) {
     HttpTestServer server;
-    HttpTestServer::Answer moved;
-    moved.status = 302;
-    moved.headers = {{"Location", "/new"}};
-    server.setAnswer("/old", moved);
     HttpTestServer::Answer target;
     target.body = "moved here";
     server.setAnswer("/new", target);
-    Seen seen;
-    auto r = request(server.url("/old"), seen);
-    ASSERT_TRUE(fetch(r.get(), seen));
-    EXPECT_TRUE(seen.succeeded) << seen.error;
-    EXPECT_EQ(seen.body, "moved here");
-    EXPECT_EQ(server.requestCount(), 2u);
+    struct Case {
+        std::string location;
+        bool succeeded;
+    };
+    const Case cases[] = {{"/new", true}, {"file:///etc/hostname", false}, {"ftp://127.0.0.1/x", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        HttpTestServer::Answer moved;
+        moved.status = 302;
+        moved.headers = {{"Location", c.location}};
+        server.setAnswer("/old", moved);
+        Seen seen;
+        auto r = request(server.url("/old"), seen);
+        ASSERT_TRUE(fetch(r.get(), seen));
+        EXPECT_EQ(seen.succeeded, c.succeeded) << seen.error;
+        EXPECT_EQ(seen.body, c.succeeded ? "moved here" : "");
+    }
 }
 
 TEST_F(HttpClientTest, TimesOutAsAFailure) {

@@ -133,6 +133,18 @@ TEST_F(WebSocketTest, OpensReportsPeerAndOfferedProtocolsThenClosesSynchronously
     }
 }
 
+TEST_F(WebSocketTest, ConnectsOverIpv6Loopback) {
+    WebSocketTestServer server(nullptr, "::1");
+    if (!server.isRunning()) GTEST_SKIP() << "this machine has no IPv6 loopback";
+    ASSERT_EQ(server.url("/"), "ws://[::1]:" + std::to_string(server.port()) + "/");
+    ASSERT_TRUE(openTo(server.url("/v6")));
+    EXPECT_EQ(ws->getRemoteAddress(), "::1");
+    ws->send("over v6");
+    ASSERT_TRUE(driveFramesUntil([&] { return rec.count(Recorder::Kind::Message) == 1; }));
+    EXPECT_EQ(rec.messages()[0], "over v6");
+    EXPECT_EQ(server.requestPaths(), std::vector<std::string>{"/v6"});
+}
+
 TEST_F(WebSocketTest, MessagesOfEverySizeRoundTripByteExactInBothDirections) {
     WebSocketTestServer server;
     ASSERT_TRUE(openTo(server.url()));
