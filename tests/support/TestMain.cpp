@@ -1,18 +1,47 @@
 // Shared main of every test executable: time is virtual from the start, so no test reads
-// the real clock.
+// the real clock; files the tests write go to a fresh folder of this process, removed at the
+// end, and resources come from the repository.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "engine/base/Clock.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 class VirtualClockEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { engine::Clock::setVirtual(1767225600000LL); }  // 2026-01-01T00:00:00Z
 };
+
+class FilesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::error_code ec;
+        std::string base = std::filesystem::temp_directory_path(ec).string();
+        if (ec || base.empty()) base = "/tmp";
+        std::string pattern = base + "/ludo-tests-XXXXXX";
+        if (char* made = ::mkdtemp(pattern.data())) _folder = made;
+        if (!_folder.empty()) engine::FileUtils::getInstance()->setWritablePath(_folder + "/writable/");
+        engine::FileUtils::getInstance()->setResourceRoot(LUDO_SOURCE_DIR "/Resources");
+    }
+    void TearDown() override {
+        if (_folder.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(_folder, ec);
+    }
+
+private:
+    std::string _folder;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new VirtualClockEnvironment);
+    ::testing::AddGlobalTestEnvironment(new FilesEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,431 @@
+#include "engine/base/UserDefault.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/writer.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kTag = "UserDefault";
+const char* const kFileName = "UserDefault.json";
+
+UserDefault*& instanceSlot() {
+    static UserDefault* instance = nullptr;
+    return instance;
+}
+
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+
+template <typename T>
+T clampToInteger(double d, T fallback) {
+    if (std::isnan(d)) return fallback;
+    if (d <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (d >= std::ldexp(1.0, std::numeric_limits<T>::digits)) return std::numeric_limits<T>::max();
+    return static_cast<T>(d);
+}
+
+bool readDescriptor(int fd, std::string& out) {
+    out.clear();
+    char buffer[16 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+bool UserDefault::Stamp::operator==(const Stamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           mtimeSec == o.mtimeSec && mtimeNsec == o.mtimeNsec;
+}
+
+UserDefault* UserDefault::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    UserDefault*& instance = instanceSlot();
+    if (!instance) instance = new UserDefault();
+    return instance;
+}
+
+void UserDefault::destroyInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    UserDefault*& instance = instanceSlot();
+    delete instance;
+    instance = nullptr;
+}
+
+UserDefault::~UserDefault() {
+    if (_heldFd >= 0) ::close(_heldFd);
+}
+
+void UserDefault::holdFileLocked(int fd) {
+    if (_heldFd >= 0) ::close(_heldFd);
+    _heldFd = fd;
+    _stamp = Stamp();
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return;
+    _stamp.exists = true;
+    _stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    _stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    _stamp.size = static_cast<std::int64_t>(st.st_size);
+    _stamp.mtimeSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    _stamp.mtimeNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+}
+
+UserDefault::Stamp UserDefault::stampOf(const std::string& path) {
+    Stamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::int64_t>(st.st_size);
+    stamp.mtimeSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    stamp.mtimeNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+bool UserDefault::parse(const std::string& text, Entries& out) {
+    out.clear();
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag>(text.data(),
+                                                                                  text.size());
+    if (doc.HasParseError() || !doc.IsObject()) return false;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        const auto& v = it->value;
+        Entry e;
+        if (v.IsBool()) {
+            e.kind = Entry::Kind::Bool;
+            e.b = v.GetBool();
+        } else if (v.IsInt64()) {
+            e.kind = Entry::Kind::Int;
+            e.i = v.GetInt64();
+        } else if (v.IsNumber()) {
+            e.kind = Entry::Kind::Double;
+            e.d = v.GetDouble();
+        } else if (v.IsString()) {
+            e.kind = Entry::Kind::String;
+            e.s.assign(v.GetString(), v.GetStringLength());
+        } else {
+            continue;  // not a kind the store holds
+        }
+        out[std::string(it->name.GetString(), it->name.GetStringLength())] = std::move(e);
+    }
+    return true;
+}
+
+// One key per line, so the file reads (and diffs) easily.
+std::string UserDefault::serialize(const Entries& entries) {
+    using Writer = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                                     rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [key, e] : entries) {
+        rapidjson::StringBuffer buffer;
+        Writer writer(buffer);
+        writer.String(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        text += first ? "\n    " : ",\n    ";
+        first = false;
+        text.append(buffer.GetString(), buffer.GetSize());
+        text += ": ";
+        buffer.Clear();
+        writer.Reset(buffer);
+        switch (e.kind) {
+            case Entry::Kind::Bool: writer.Bool(e.b); break;
+            case Entry::Kind::Int: writer.Int64(e.i); break;
+            case Entry::Kind::Double: writer.Double(e.d); break;
+            case Entry::Kind::String:
+                writer.String(e.s.data(), static_cast<rapidjson::SizeType>(e.s.size()));
+                break;
+        }
+        text.append(buffer.GetString(), buffer.GetSize());
+    }
+    text += first ? "}\n" : "\n}\n";
+    return text;
+}
+
+bool UserDefault::entryFromValue(const Value& value, Entry& out) {
+    switch (value.getType()) {
+        case Value::Type::BOOLEAN:
+            out.kind = Entry::Kind::Bool;
+            out.b = value.asBool();
+            return true;
+        case Value::Type::BYTE:
+        case Value::Type::INTEGER:
+        case Value::Type::UNSIGNED:
+        case Value::Type::INT64:
+            out.kind = Entry::Kind::Int;
+            out.i = value.asLong();
+            return true;
+        case Value::Type::FLOAT:
+        case Value::Type::DOUBLE:
+            out.kind = Entry::Kind::Double;
+            out.d = value.asDouble();
+            return true;
+        case Value::Type::STRING:
+            out.kind = Entry::Kind::String;
+            out.s = value.asString();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void UserDefault::loadLocked(bool keepPending) {
+    Entries fresh;
+    int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    holdFileLocked(fd);
+    if (fd >= 0) {
+        std::string text;
+        bool read = readDescriptor(fd, text);
+        if (!read || !parse(text, fresh)) {
+            fresh.clear();
+            logTagged(LogLevel::Error, kTag, "ignoring unreadable or corrupt store %s (%zu bytes)",
+                      _path.c_str(), text.size());
+        }
+    }
+    if (keepPending) {
+        for (const auto& [key, present] : _pendingKeys) {
+            auto it = _entries.find(key);
+            if (present && it != _entries.end()) fresh[key] = it->second;
+            else fresh.erase(key);
+        }
+    } else {
+        _pendingKeys.clear();
+    }
+    _entries = std::move(fresh);
+}
+
+void UserDefault::ensureLoadedLocked() {
+    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    if (!_loaded) {
+        loadLocked(false);
+        _loaded = true;
+        return;
+    }
+    refreshLocked();
+}
+
+void UserDefault::refreshLocked() {
+    if (!(stampOf(_path) == _stamp)) loadLocked(true);
+}
+
+const UserDefault::Entry* UserDefault::findLocked(const char* key) {
+    if (!key) return nullptr;
+    ensureLoadedLocked();
+    auto it = _entries.find(key);
+    return it == _entries.end() ? nullptr : &it->second;
+}
+
+bool UserDefault::writeLocked() {
+    refreshLocked();  // keep what the host wrote meanwhile
+    std::string text = serialize(_entries);
+    if (!FileUtils::getInstance()->writeStringToFile(text, _path)) {
+        logTagged(LogLevel::Error, kTag, "cannot write %s; values stay in memory", _path.c_str());
+        return false;
+    }
+    _pendingKeys.clear();
+    holdFileLocked(::open(_path.c_str(), O_RDONLY | O_CLOEXEC));
+    return true;
+}
+
+bool UserDefault::Entry::operator==(const Entry& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+        case Kind::Bool: return b == o.b;
+        case Kind::Int: return i == o.i;
+        case Kind::Double: return std::memcmp(&d, &o.d, sizeof d) == 0;  // NaN and -0.0 too
+        case Kind::String: return s == o.s;
+    }
+    return false;
+}
+
+void UserDefault::putLocked(const char* key, const Entry& entry) {
+    if (!key) return;
+    ensureLoadedLocked();
+    auto it = _entries.find(key);
+    // The same value again costs no write (a failed write of it stays pending for flush).
+    if (it != _entries.end() && it->second == entry) return;
+    _entries[key] = entry;
+    _pendingKeys[key] = true;
+    writeLocked();
+}
+
+bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const Entry* e = findLocked(key);
+    return e && e->kind == Entry::Kind::Bool ? e->b : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const Entry* e = findLocked(key);
+    if (!e) return defaultValue;
+    if (e->kind == Entry::Kind::Int) {
+        if (e->i < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+        if (e->i > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+        return static_cast<int>(e->i);
+    }
+    if (e->kind == Entry::Kind::Double) return clampToInteger<int>(e->d, defaultValue);
+    return defaultValue;
+}
+
+std::int64_t UserDefault::getInt64ForKey(const char* key, std::int64_t defaultValue) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const Entry* e = findLocked(key);
+    if (!e) return defaultValue;
+    if (e->kind == Entry::Kind::Int) return e->i;
+    if (e->kind == Entry::Kind::Double) return clampToInteger<std::int64_t>(e->d, defaultValue);
+    return defaultValue;
+}
+
+double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const Entry* e = findLocked(key);
+    if (!e) return defaultValue;
+    if (e->kind == Entry::Kind::Double) return e->d;
+    if (e->kind == Entry::Kind::Int) return static_cast<double>(e->i);
+    return defaultValue;
+}
+
+float UserDefault::getFloatForKey(const char* key, float defaultValue) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const Entry* e = findLocked(key);
+    if (!e) return defaultValue;
+    if (e->kind == Entry::Kind::Double) return static_cast<float>(e->d);
+    if (e->kind == Entry::Kind::Int) return static_cast<float>(e->i);
+    return defaultValue;
+}
+
+std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const Entry* e = findLocked(key);
+    return e && e->kind == Entry::Kind::String ? e->s : defaultValue;
+}
+
+void UserDefault::setBoolForKey(const char* key, bool value) {
+    Entry e;
+    e.kind = Entry::Kind::Bool;
+    e.b = value;
+    std::lock_guard<std::mutex> lock(_mutex);
+    putLocked(key, e);
+}
+
+void UserDefault::setIntegerForKey(const char* key, int value) {
+    setInt64ForKey(key, value);
+}
+
+void UserDefault::setInt64ForKey(const char* key, std::int64_t value) {
+    Entry e;
+    e.kind = Entry::Kind::Int;
+    e.i = value;
+    std::lock_guard<std::mutex> lock(_mutex);
+    putLocked(key, e);
+}
+
+void UserDefault::setFloatForKey(const char* key, float value) {
+    setDoubleForKey(key, static_cast<double>(value));
+}
+
+void UserDefault::setDoubleForKey(const char* key, double value) {
+    Entry e;
+    e.kind = Entry::Kind::Double;
+    e.d = value;
+    std::lock_guard<std::mutex> lock(_mutex);
+    putLocked(key, e);
+}
+
+void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    Entry e;
+    e.kind = Entry::Kind::String;
+    e.s = value;
+    std::lock_guard<std::mutex> lock(_mutex);
+    putLocked(key, e);
+}
+
+bool UserDefault::isValueForKey(const char* key) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return findLocked(key) != nullptr;
+}
+
+void UserDefault::deleteValueForKey(const char* key) {
+    if (!key) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    ensureLoadedLocked();
+    if (_entries.erase(key) == 0) return;
+    _pendingKeys[key] = false;
+    writeLocked();
+}
+
+bool UserDefault::flush() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    ensureLoadedLocked();
+    if (_pendingKeys.empty()) return true;
+    return writeLocked();
+}
+
+void UserDefault::reload() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    loadLocked(true);
+    _loaded = true;
+}
+
+void UserDefault::resetWithFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _path = path.empty() ? FileUtils::getInstance()->getWritablePath() + kFileName : path;
+    _entries.clear();
+    _pendingKeys.clear();
+    loadLocked(false);
+    _loaded = true;
+}
+
+std::string UserDefault::getFilePath() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    return _path;
+}
+
+bool UserDefault::writeAsHost(const std::string& key, const Value& value) {
+    Entry entry;
+    const bool remove = value.isNull();
+    if (!remove && !entryFromValue(value, entry)) return false;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    Entries onDisk;
+    std::string text;
+    int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        bool read = readDescriptor(fd, text);
+        ::close(fd);
+        if (!read || !parse(text, onDisk)) onDisk.clear();
+    }
+    if (remove) onDisk.erase(key);
+    else onDisk[key] = entry;
+    return FileUtils::getInstance()->writeStringToFile(serialize(onDisk), _path);
+}
+
+}  // namespace engine
