@@ -5,6 +5,8 @@
 
 #include <rapidjson/reader.h>
 
+#include "engine/platform/FileUtils.h"
+
 namespace {
 
 // A scalar's value; containers are filled by the caller.
@@ -169,4 +171,12 @@ ValueVector JsonController::getValueVectorFromJson(const std::string& text) {
     Value value = getValueFromJson(text);
     if (value.getType() != Value::Type::VECTOR) return ValueVector();
     return std::move(value.asValueVector());
+}
+
+ValueMap JsonController::getValueMapFromJsonFile(const std::string& fileName, bool) {
+    return getValueMapFromJson(engine::FileUtils::getInstance()->getStringFromFile(fileName));
+}
+
+ValueVector JsonController::getValueVectorFromJsonFile(const std::string& fileName) {
+    return getValueVectorFromJson(engine::FileUtils::getInstance()->getStringFromFile(fileName));
 }

@@ -35,4 +35,8 @@ public:
     static ValueMap getValueMapFromJson(const std::string& text);
     // Empty unless the text is a JSON array.
     static ValueVector getValueVectorFromJson(const std::string& text);
+    // The file is looked up on the resource search paths; a missing one reads as an empty text.
+    // The flag is not used.
+    static ValueMap getValueMapFromJsonFile(const std::string& fileName, bool flag = false);
+    static ValueVector getValueVectorFromJsonFile(const std::string& fileName);
 };

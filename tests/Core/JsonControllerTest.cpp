@@ -8,10 +8,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
 #include "Core/JsonController.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -269,4 +271,24 @@ TEST(JsonRead, ConformanceSuite) {
     EXPECT_GT(accepted, 90);
     EXPECT_GT(rejected, 150);
     EXPECT_GT(other, 20);
+}
+
+TEST(JsonRead, FilesOnTheSearchPaths) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string folder = files->getWritablePath() + "json-config/";
+    ASSERT_TRUE(files->createDirectory(folder));
+    ASSERT_TRUE(files->writeStringToFile("{\"ROOM_COSTS\": [100, 500]}", folder + "baseConfig.json"));
+    ASSERT_TRUE(files->writeStringToFile("[1, {\"a\": 2}]", folder + "list.json"));
+    ASSERT_TRUE(files->writeStringToFile("{\"broken\": ", folder + "broken.json"));
+
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath(folder, true);
+    const ValueMap config = JsonController::getValueMapFromJsonFile("baseConfig.json", true);
+    ASSERT_EQ(config.count("ROOM_COSTS"), 1u);
+    EXPECT_EQ(config.at("ROOM_COSTS").asValueVector().at(1).asInt(), 500);
+    EXPECT_EQ(JsonController::getValueVectorFromJsonFile("list.json").size(), 2u);
+    EXPECT_TRUE(JsonController::getValueMapFromJsonFile("broken.json").empty());
+    EXPECT_TRUE(JsonController::getValueMapFromJsonFile("missing.json").empty());
+    EXPECT_TRUE(JsonController::getValueVectorFromJsonFile("baseConfig.json").empty());
+    files->setSearchPaths(saved);
 }
