@@ -1,0 +1,18 @@
+#include "engine/2d/Scene.h"
+
+#include "engine/base/Director.h"
+
+namespace engine {
+
+Scene::Scene() {
+    _isScene = true;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
+
+bool Scene::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return Node::init();
+}
+
+}  // namespace engine

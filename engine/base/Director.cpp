@@ -1,0 +1,195 @@
+#include "engine/base/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/2d/ActionRunner.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Clock.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/base/UIThread.h"
+
+namespace engine {
+
+namespace {
+// Float frame times are a hair off: 0.7f is 699.99998 ms. A microsecond short still counts.
+constexpr double kMillisecondSlack = 1e-3;
+}  // namespace
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()), _eventDispatcher(std::make_unique<EventDispatcher>()) {}
+
+void Director::mainLoop(float dt) {
+    if (_inFrame) {
+        log("Director: mainLoop called from inside a frame; ignored");
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0.f) dt = 0.f;
+    if (Clock::isVirtual()) {
+        const double ms = static_cast<double>(dt) * 1000.0 + _clockRemainderMs;
+        const double whole = std::floor(ms + kMillisecondSlack);
+        _clockRemainderMs = ms - whole;
+        Clock::advance(static_cast<std::int64_t>(whole));
+    }
+    _inFrame = true;
+    uiThreadQueue().drain();
+    _scheduler->update(dt);
+    applySceneSwitch();
+    _inFrame = false;
+    AutoreleasePool::getInstance()->clear();
+    ++_totalFrames;
+}
+
+void Director::setActionRunner(ActionRunner* runner) {
+    if (runner == _actionRunner.get()) return;
+    if (_actionRunner) _scheduler->unscheduleUpdate(_actionRunner.get());
+    _actionRunner.reset(runner);
+    reregisterActionManager();
+}
+
+void Director::reregisterActionManager() {
+    ActionRunner* runner = _actionRunner.get();
+    if (!runner) return;
+    _scheduler->scheduleUpdate(runner, Scheduler::PRIORITY_SYSTEM, false);
+}
+
+void Director::setWindow(Window* window) {
+    _window.reset(window);
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (!_window) {
+        log("Director: design resolution without a window; ignored");
+        return;
+    }
+    _window->setDesignResolutionSize(width, height, policy);
+}
+
+void Director::setFrameSize(float width, float height) {
+    if (!_window) {
+        log("Director: frame size without a window; ignored");
+        return;
+    }
+    _window->setFrameSize(width, height);
+}
+
+Size Director::getWinSize() const {
+    return _window ? _window->getDesignResolutionSize() : Size::ZERO;
+}
+
+Size Director::getVisibleSize() const {
+    return _window ? _window->getVisibleSize() : Size::ZERO;
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return _window ? _window->getVisibleOrigin() : Vec2::ZERO;
+}
+
+void Director::setContentScaleFactor(float scale) {
+    if (std::isfinite(scale) && scale > 0.f) _contentScaleFactor = scale;
+}
+
+void Director::setAnimationInterval(float seconds) {
+    if (std::isfinite(seconds) && seconds > 0.f) _animationInterval = seconds;
+}
+
+bool Director::inStack(const Scene* scene) const {
+    return std::any_of(_sceneStack.begin(), _sceneStack.end(),
+                       [scene](const RefPtr<Scene>& s) { return s.get() == scene; });
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (_runningScene || !_sceneStack.empty()) {
+        log("Director: runWithScene while a scene runs; ignored");
+        return;
+    }
+    _sceneStack.emplace_back(scene);
+    if (!_inFrame) applySceneSwitch();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene || inStack(scene)) return;
+    if (_sceneStack.empty()) {
+        _sceneStack.emplace_back(scene);
+    } else {
+        _sceneStack.back() = RefPtr<Scene>(scene);
+    }
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene || inStack(scene)) return;
+    _sceneStack.emplace_back(scene);
+}
+
+void Director::popScene() {
+    if (_sceneStack.empty()) return;
+    _sceneStack.pop_back();
+    if (_sceneStack.empty()) end();
+}
+
+void Director::applySceneSwitch() {
+    Scene* next = _sceneStack.empty() ? nullptr : _sceneStack.back().get();
+    if (next == _runningScene.get()) return;
+    RefPtr<Scene> old = _runningScene;
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        if (!inStack(old.get())) old->cleanup();
+    }
+    _runningScene.reset(next);
+    if (next) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::reset() {
+    _inFrame = false;
+    RefPtr<Scene> running = _runningScene;
+    _runningScene.reset();
+    std::vector<RefPtr<Scene>> stack;
+    stack.swap(_sceneStack);
+    if (running) {
+        running->onExitTransitionDidStart();
+        running->onExit();
+        if (std::none_of(stack.begin(), stack.end(), [&](const RefPtr<Scene>& s) { return s == running.get(); })) {
+            running->cleanup();
+        }
+    }
+    for (const RefPtr<Scene>& scene : stack) scene->cleanup();
+    stack.clear();
+    running.reset();
+
+    _scheduler->unscheduleAll();
+    _eventDispatcher->removeAllEventListeners();
+    _eventDispatcher->setEnabled(true);
+    uiThreadQueue().clear();
+    // Objects freed by the pool may autorelease others; a few rounds empty it.
+    for (int round = 0; round < 8 && AutoreleasePool::getInstance()->size() > 0; ++round) {
+        AutoreleasePool::getInstance()->clear();
+    }
+
+    _window.reset();
+    _clockRemainderMs = 0.0;
+    _totalFrames = 0;
+    _contentScaleFactor = 1.f;
+    _animationInterval = 1.f / 60.f;
+    _animating = true;
+    _displayStats = false;
+    _endRequested = false;
+    if (_actionRunner) {
+        _actionRunner->removeAllActions();
+        reregisterActionManager();
+    }
+}
+
+}  // namespace engine

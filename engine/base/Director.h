@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/base/Window.h"
+
+namespace engine {
+
+class ActionRunner;
+class EventDispatcher;
+class Scene;
+class Scheduler;
+
+// Runs the game one frame at a time and owns the scheduler, the event dispatcher, the window
+// and the stack of scenes. Nothing here reads a real clock or sleeps: the host calls
+// mainLoop(dt) with the frame's seconds.
+class Director {
+public:
+    static Director* getInstance();
+
+    // One frame: when the engine's clock is virtual it first moves on by dt (whole milliseconds,
+    // the fraction carried to the next frame); then the UI-thread queue is drained, the
+    // scheduler runs (the action manager first, then updates and timers), a pending scene
+    // switch is applied, the autorelease pool is cleared and the frame is counted. It runs
+    // whatever the animation state; the host calls it only while isAnimating().
+    void mainLoop(float dt);
+    unsigned int getTotalFrames() const { return _totalFrames; }
+
+    Scheduler* getScheduler() const { return _scheduler.get(); }
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
+
+    // The action manager: retained, and its update registered at the scheduler's system
+    // priority. After Scheduler::unscheduleAll, reregisterActionManager() puts the update back.
+    void setActionRunner(ActionRunner* runner);
+    ActionRunner* getActionRunner() const { return _actionRunner.get(); }
+    void reregisterActionManager();
+
+    // The window; null until one is set (retained).
+    void setWindow(Window* window);
+    Window* getWindow() const { return _window.get(); }
+    // Forwarded to the window; ignored without one.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    void setFrameSize(float width, float height);
+    // The scene's size (the adjusted design resolution); zero without a window.
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    void setContentScaleFactor(float scale);
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setAnimationInterval(float seconds);
+    float getAnimationInterval() const { return _animationInterval; }
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+    void setDisplayStats(bool display) { _displayStats = display; }
+    bool isDisplayStats() const { return _displayStats; }
+
+    // Scenes. The first scene starts at once when no frame is running; every other switch is
+    // applied at the end of the frame, after the updates: the old scene exits before the new
+    // one enters. A replaced or popped scene is cleaned up and released; a scene pushed over
+    // stays below (exited) and enters again when the one above is popped. Popping the last
+    // scene leaves none running and asks the host to end.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return _runningScene.get(); }
+
+    // Asks the host to quit; the host reads isEndRequested().
+    void end() { _endRequested = true; }
+    bool isEndRequested() const { return _endRequested; }
+
+    // Back to a fresh start, for tests: the scenes exit and are cleaned up and released, the
+    // scheduler, the dispatcher and the UI-thread queue are emptied, the pool drained, the
+    // window dropped and the settings restored. A set action manager stays, emptied and
+    // registered again.
+    void reset();
+
+private:
+    Director();
+    void applySceneSwitch();
+    bool inStack(const Scene* scene) const;
+
+    std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<EventDispatcher> _eventDispatcher;
+    RefPtr<ActionRunner> _actionRunner;
+    RefPtr<Window> _window;
+    std::vector<RefPtr<Scene>> _sceneStack;
+    RefPtr<Scene> _runningScene;
+    bool _inFrame = false;
+    double _clockRemainderMs = 0.0;
+    unsigned int _totalFrames = 0;
+    float _contentScaleFactor = 1.f;
+    float _animationInterval = 1.f / 60.f;
+    bool _animating = true;
+    bool _displayStats = false;
+    bool _endRequested = false;
+};
+
+}  // namespace engine

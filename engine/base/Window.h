@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Touch.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class EventDispatcher;
+
+// How the design resolution is fitted to the frame.
+enum class ResolutionPolicy {
+    EXACT_FIT,     // design fills the frame, stretched
+    NO_BORDER,     // uniform scale that fills the frame; the edges of the design are cut off
+    SHOW_ALL,      // uniform scale that shows the whole design; bars beside it
+    FIXED_HEIGHT,  // design height fills the frame; the width follows the frame's aspect ratio
+    FIXED_WIDTH,   // design width fills the frame; the height follows the frame's aspect ratio
+};
+
+// The window the game draws in: its frame in device pixels and the design resolution the
+// scene works in. The host hands its touches to it in frame pixels (origin top left).
+class Window : public Ref {
+public:
+    static constexpr float kDefaultFrameWidth = 720.f;
+    static constexpr float kDefaultFrameHeight = 1280.f;
+
+    static Window* create(const std::string& name);
+    static Window* create(const std::string& name, const Size& frameSize);
+
+    Window() = default;
+    bool init(const std::string& name, const Size& frameSize);
+
+    const std::string& getName() const { return _name; }
+
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return _frameSize; }
+
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // The design resolution as the policy adjusted it (the scene's size); the frame size while
+    // none is set.
+    const Size& getDesignResolutionSize() const { return _designSize; }
+    ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    Size getVisibleSize() const { return _visibleSize; }
+    Vec2 getVisibleOrigin() const { return _visibleOrigin; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+
+    // A frame pixel (origin top left, y down) in design space (origin bottom left, y up).
+    Vec2 frameToDesign(const Vec2& framePoint) const;
+
+    // Touches from the host, in frame pixels; delivered through the director's dispatcher.
+    void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
+
+private:
+    void relayout();
+    void handleTouches(int phase, int count, const int ids[], const float xs[], const float ys[]);
+
+    std::string _name;
+    Size _frameSize;
+    bool _hasDesign = false;
+    Size _requestedDesign;
+    ResolutionPolicy _policy = ResolutionPolicy::SHOW_ALL;
+    Size _designSize;
+    Size _visibleSize;
+    Vec2 _visibleOrigin;
+    Vec2 _viewportOrigin;  // where the design's origin lands in the frame, in pixels from bottom left
+    float _scaleX = 1.f;
+    float _scaleY = 1.f;
+    std::map<int, RefPtr<Touch>> _touches;
+};
+
+}  // namespace engine
