@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Director.h"
 #include "engine/platform/TargetPlatform.h"
 
 std::int64_t Globals::serverTimeDelta = 0;
@@ -38,6 +39,14 @@ std::string groupIndian(const std::string& digits) {
         out += head.substr(i, 2);
     }
     return out + "," + digits.substr(digits.size() - 3);
+}
+
+// Width / height of the visible area, in double so that a ratio of exactly 0.67 compares equal
+// to the literal; 0 without a usable size.
+double visibleRatio() {
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    if (!(size.height > 0.f) || !std::isfinite(size.width) || !std::isfinite(size.height)) return 0.0;
+    return static_cast<double>(size.width) / static_cast<double>(size.height);
 }
 
 }  // namespace
@@ -80,6 +89,15 @@ int Globals::getUniformRand(int a, int b) {
     std::random_device device;
     std::mt19937 generator(device());
     return drawUniform(generator, a, b);
+}
+
+bool Globals::isTablet() {
+    return visibleRatio() > 0.67;
+}
+
+bool Globals::isLowerDimension() {
+    const double ratio = visibleRatio();
+    return ratio > 0.6 && ratio < 0.67;
 }
 
 int Globals::getDevicePlatform() {

@@ -40,6 +40,10 @@ public:
     // same numbers with every standard library (unlike std::uniform_int_distribution).
     static int drawUniform(std::mt19937& generator, int a, int b);
 
+    // The shape of the engine's visible area: width / height above 0.67 is a tablet; strictly
+    // between 0.6 and 0.67 a lower-dimension phone. Both false while there is no window.
+    static bool isTablet();
+    static bool isLowerDimension();
     // 1 Android, 2 iPhone or iPad, 3 Windows Runtime or Windows Phone 8, 0 anything else.
     static int getDevicePlatform();
     // "gplay", "iOS", "windows" or "unknown", as the server expects it.

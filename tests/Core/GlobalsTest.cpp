@@ -10,6 +10,8 @@
 
 #include "Core/Globals.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Director.h"
+#include "engine/base/Window.h"
 
 namespace {
 
@@ -267,6 +269,38 @@ TEST(GlobalsFormat, ScaleWithThousandUnits) {
     EXPECT_STREQ(sscale(2500000, 2), "2.50 M");
     EXPECT_STREQ(sscale(-12345, 0), "-12 K");
     EXPECT_STREQ(scale(5e6, 0, {"", "k"}), "5000 k");  // stops at the last unit
+}
+
+TEST(GlobalsDevice, ScreenShapeFromTheVisibleArea) {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    EXPECT_FALSE(Globals::isTablet());  // no window yet
+    EXPECT_FALSE(Globals::isLowerDimension());
+
+    struct Case {
+        float frameWidth, frameHeight;
+        bool designed;  // the game's 300 x 450 fixed-width design, else the frame itself is seen
+        bool tablet, lowerDimension;
+    };
+    const Case cases[] = {
+        {67, 100, false, false, false},  // exactly 0.67
+        {60, 100, false, false, false},  // exactly 0.6
+        {671, 1000, false, true, false},
+        {669, 1000, false, false, true},
+        {601, 1000, false, false, true},
+        {1536, 2048, true, true, false},   // 4:3 tablet
+        {600, 900, true, false, true},     // 2:3
+        {1080, 1920, true, false, false},  // 16:9 phone
+        {100, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        director->reset();
+        director->setWindow(engine::Window::create("LudoMarsh", engine::Size(c.frameWidth, c.frameHeight)));
+        if (c.designed) director->setDesignResolutionSize(300.f, 450.f, engine::ResolutionPolicy::FIXED_WIDTH);
+        EXPECT_EQ(Globals::isTablet(), c.tablet) << c.frameWidth << "x" << c.frameHeight;
+        EXPECT_EQ(Globals::isLowerDimension(), c.lowerDimension) << c.frameWidth << "x" << c.frameHeight;
+    }
+    director->reset();
 }
 
 TEST(GlobalsDevice, VersionAndPlatformAgree) {
