@@ -19,123 +19,13 @@
 
 namespace engine {
 
-Image::Image() = default;
-Image::~Image() = default;
-bool Image::initWithImageData(const unsigned char*, std::size_t) { return false; }
-bool Image::initWithImageFile(const std::string&) { return false; }
-bool Image::initWithRawData(const unsigned char*, std::size_t, int, int) { return false; }
-bool Image::saveToFile(const std::string&, bool) const { return false; }
-std::vector<unsigned char> Image::encodePNG(const unsigned char*, int, int, bool) { return {}; }
-std::vector<unsigned char> Image::encodeJPEG(const unsigned char*, int, int, int) { return {}; }
-Image::Format Image::detectFormat(const unsigned char*, std::size_t) { return Format::UNKNOWN; }
 
-Texture2D::Texture2D() = default;
-Texture2D::~Texture2D() = default;
-bool Texture2D::initWithImage(Image*) { return false; }
-bool Texture2D::initWithData(const unsigned char*, std::size_t, int, int) { return false; }
-bool Texture2D::initBlank(int, int) { return false; }
-Size Texture2D::getContentSize() const { return getContentSizeInPixels(); }
 
-TextureCache::TextureCache() = default;
-TextureCache::~TextureCache() = default;
-Texture2D* TextureCache::addImage(const std::string&) { return nullptr; }
-Texture2D* TextureCache::addImage(Image*, const std::string&) { return nullptr; }
-void TextureCache::addTexture(Texture2D*, const std::string&) {}
-Texture2D* TextureCache::getTextureForKey(const std::string&) const { return nullptr; }
-void TextureCache::removeTexture(Texture2D*) {}
-void TextureCache::removeTextureForKey(const std::string&) {}
-void TextureCache::removeUnusedTextures() {}
-void TextureCache::removeAllTextures() {}
 
-SpriteFrame* SpriteFrame::create(const std::string&, const Rect&) { return nullptr; }
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D*, const Rect&) { return nullptr; }
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D*, const Rect&, bool, const Vec2&, const Size&) { return nullptr; }
-SpriteFrame::SpriteFrame() = default;
-SpriteFrame::~SpriteFrame() = default;
-bool SpriteFrame::initWithTexture(Texture2D*, const Rect&) { return false; }
-bool SpriteFrame::initWithTexture(Texture2D*, const Rect&, bool, const Vec2&, const Size&) { return false; }
-void SpriteFrame::setTexture(Texture2D* texture) { _texture.reset(texture); }
-SpriteFrame* SpriteFrame::clone() const { return nullptr; }
 
-SpriteFrameCache* SpriteFrameCache::getInstance() { static SpriteFrameCache c; return &c; }
-void SpriteFrameCache::destroyInstance() {}
-SpriteFrameCache::~SpriteFrameCache() = default;
-void SpriteFrameCache::addSpriteFrame(SpriteFrame*, const std::string&) {}
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string&) { return false; }
-bool SpriteFrameCache::addSpriteFramesWithFileContent(const std::string&, Texture2D*, const std::string&) { return false; }
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string&) const { return nullptr; }
-bool SpriteFrameCache::isSpriteFrameInCache(const std::string&) const { return false; }
-void SpriteFrameCache::removeSpriteFrameByName(const std::string&) {}
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string&) {}
-void SpriteFrameCache::removeUnusedSpriteFrames() {}
-void SpriteFrameCache::removeSpriteFrames() {}
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
-Sprite* Sprite::create(const std::string&) { return nullptr; }
-Sprite* Sprite::create(const std::string&, const Rect&) { return nullptr; }
-Sprite* Sprite::createWithTexture(Texture2D*) { return nullptr; }
-Sprite* Sprite::createWithTexture(Texture2D*, const Rect&, bool) { return nullptr; }
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame*) { return nullptr; }
-Sprite* Sprite::createWithSpriteFrameName(const std::string&) { return nullptr; }
-Sprite::Sprite() = default;
-Sprite::~Sprite() = default;
-bool Sprite::init() { return true; }
-bool Sprite::initWithFile(const std::string&) { return false; }
-bool Sprite::initWithFile(const std::string&, const Rect&) { return false; }
-bool Sprite::initWithTexture(Texture2D*) { return false; }
-bool Sprite::initWithTexture(Texture2D*, const Rect&) { return false; }
-bool Sprite::initWithTexture(Texture2D*, const Rect&, bool) { return false; }
-bool Sprite::initWithSpriteFrame(SpriteFrame*) { return false; }
-bool Sprite::initWithSpriteFrameName(const std::string&) { return false; }
-void Sprite::setTexture(Texture2D*) {}
-void Sprite::setTexture(const std::string&) {}
-void Sprite::setTextureRect(const Rect&) {}
-void Sprite::setTextureRect(const Rect&, bool, const Size&) {}
-void Sprite::setSpriteFrame(SpriteFrame*) {}
-void Sprite::setSpriteFrame(const std::string&) {}
-bool Sprite::isFrameDisplayed(SpriteFrame*) const { return false; }
 
-Scale9Sprite* Scale9Sprite::create() { return createAutoreleased<Scale9Sprite>(); }
-Scale9Sprite* Scale9Sprite::create(const std::string&, const Rect&) { return nullptr; }
-Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame*, const Rect&) { return nullptr; }
-Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string&, const Rect&) { return nullptr; }
-Scale9Sprite::Scale9Sprite() = default;
-Scale9Sprite::~Scale9Sprite() = default;
-bool Scale9Sprite::init() { return true; }
-bool Scale9Sprite::initWithFile(const std::string&, const Rect&) { return false; }
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame*, const Rect&) { return false; }
-bool Scale9Sprite::initWithSpriteFrameName(const std::string&, const Rect&) { return false; }
-bool Scale9Sprite::setSpriteFrame(SpriteFrame*, const Rect&) { return false; }
-SpriteFrame* Scale9Sprite::getSpriteFrame() const { return nullptr; }
-void Scale9Sprite::setCapInsets(const Rect& insets) { _capInsets = insets; }
-Rect Scale9Sprite::getEffectiveCapInsets() const { return _capInsets; }
-void Scale9Sprite::setInsetLeft(float) {}
-void Scale9Sprite::setInsetTop(float) {}
-void Scale9Sprite::setInsetRight(float) {}
-void Scale9Sprite::setInsetBottom(float) {}
-float Scale9Sprite::getInsetLeft() const { return 0.f; }
-float Scale9Sprite::getInsetTop() const { return 0.f; }
-float Scale9Sprite::getInsetRight() const { return 0.f; }
-float Scale9Sprite::getInsetBottom() const { return 0.f; }
-void Scale9Sprite::setContentSize(const Size& size) { Node::setContentSize(size); }
 
-Label* Label::create() { return createAutoreleased<Label>(); }
-Label* Label::createWithTTF(const std::string&, const std::string&, float, const Size&, TextHAlignment, TextVAlignment) { return create(); }
-Label* Label::createWithSystemFont(const std::string&, const std::string&, float, const Size&, TextHAlignment, TextVAlignment) { return create(); }
-Label::Label() = default;
-Label::~Label() = default;
-bool Label::init() { return true; }
-bool Label::initWithTTF(const std::string&, const std::string&, float, const Size&, TextHAlignment, TextVAlignment) { return true; }
-bool Label::initWithSystemFont(const std::string&, const std::string&, float, const Size&, TextHAlignment, TextVAlignment) { return true; }
-void Label::setString(const std::string& text) { _text = text; }
-int Label::getStringLength() const { return 0; }
-void Label::setDimensions(float w, float h) { _dimensions = Size(w, h); }
-void Label::setMaxLineWidth(float w) { _maxLineWidth = w; }
-void Label::setSystemFontSize(float s) { _fontSize = s; }
-void Label::enableOutline(const Color4B&, int) {}
-void Label::enableShadow(const Color4B&, const Size&, int) {}
-void Label::disableEffects() {}
-void Label::relayout() {}
 
 Action::~Action() = default;
 void Action::startWithTarget(Node* target) { _target = _originalTarget = target; }
@@ -344,7 +234,6 @@ AnimationFrame* AnimationFrame::create(SpriteFrame*, float) { return nullptr; }
 AnimationFrame::AnimationFrame() = default;
 AnimationFrame::~AnimationFrame() = default;
 bool AnimationFrame::initWithSpriteFrame(SpriteFrame*, float) { return false; }
-SpriteFrame* AnimationFrame::getSpriteFrame() const { return _frame.get(); }
 void AnimationFrame::setSpriteFrame(SpriteFrame* f) { _frame.reset(f); }
 AnimationFrame* AnimationFrame::clone() const { return nullptr; }
 Animation* Animation::create() { return createAutoreleased<Animation>(); }
@@ -366,7 +255,6 @@ ProgressTimer::ProgressTimer() = default;
 ProgressTimer::~ProgressTimer() = default;
 bool ProgressTimer::initWithSprite(Sprite*) { return false; }
 void ProgressTimer::setSprite(Sprite*) {}
-Sprite* ProgressTimer::getSprite() const { return _sprite.get(); }
 void ProgressTimer::setPercentage(float p) { _percentage = p; }
 void ProgressTimer::setMidpoint(const Vec2& m) { _midpoint = m; }
 void ProgressTimer::setBarChangeRate(const Vec2& r) { _barChangeRate = r; }
@@ -406,9 +294,7 @@ void RenderTexture::end() {}
 void RenderTexture::clear(float, float, float, float) {}
 bool RenderTexture::saveToFile(const std::string&, Image::Format, bool, SaveCallback) { return false; }
 bool RenderTexture::saveToFile(const std::string&, bool, SaveCallback) { return false; }
-Image* RenderTexture::newImage() const { return nullptr; }
 Texture2D* RenderTexture::getTexture() const { return _texture.get(); }
-Sprite* RenderTexture::getSprite() const { return _sprite.get(); }
 RenderTexture* RenderTexture::current() { return nullptr; }
 
 }  // namespace engine
