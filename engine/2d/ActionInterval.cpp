@@ -77,10 +77,17 @@ void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     _elapsed = 0.f;
     _started = true;
+    _firstTick = true;
 }
 
 void ActionInterval::step(float dt) {
-    if (std::isfinite(dt) && dt > 0.f) _elapsed += dt;
+    if (_firstTick) {
+        // The first step shows the start, so a first animation frame is seen for its whole delay.
+        _firstTick = false;
+        _elapsed = 0.f;
+    } else if (std::isfinite(dt) && dt > 0.f) {
+        _elapsed += dt;
+    }
     float t = 1.f;
     if (_duration > 0.f && _elapsed + kTimeSlack < _duration) t = std::max(0.f, _elapsed / _duration);
     update(t);
@@ -714,6 +721,7 @@ void RepeatForever::step(float dt) {
     _inner->stop();
     ++_completed;
     _inner->startWithTarget(_target);
+    _inner->step(0.f);
     if (over > 0.f) _inner->step(over);
 }
 
