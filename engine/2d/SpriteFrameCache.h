@@ -19,6 +19,8 @@ class Texture2D;
 //                                 "offset": [0, 0],            (optional)
 //                                 "sourceSize": [40, 40] } } } (optional, default: rect size)
 //
+// A rect is x, y (from the top left of the texture, as the picture's rows are stored), width
+// and height, in points.
 // When the texture file cannot be loaded a blank texture of "size" stands in, so every frame
 // still exists with its size. A file may instead list other sheet files to load:
 //   { "sheets": ["sheets/dice.json", "sheets/ui.json"] }
