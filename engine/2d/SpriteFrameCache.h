@@ -27,6 +27,9 @@ class Texture2D;
 // Frames that do not fit their texture, or have no positive size, are skipped.
 class SpriteFrameCache {
 public:
+    // The list of every sheet the game ships; load it once at start.
+    static constexpr const char* ALL_SHEETS = "sheets/all.json";
+
     static SpriteFrameCache* getInstance();
     // Empties the cache (for tests and the host's shut-down).
     static void destroyInstance();

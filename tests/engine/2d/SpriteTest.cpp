@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(SpriteTest, TheShippedSheetsHoldEveryFrameTheGameNames) {
-    ASSERT_TRUE(frames->addSpriteFramesWithFile("sheets/all.json"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS));
     std::vector<std::string> names = {
         "dice/1.png", "turn.png", "turnpointer.png", "circle-big.png", "activity.png", "gem.png",
         "coin.png", "empty.png", "roundbtnalizarin.9.png", "greenbtn.9.png", "roundbtnyellow.9.png",
@@ -125,7 +125,7 @@ TEST_F(SpriteTest, TextureCacheLoadsFilesOnceAndFromImages) {
 }
 
 TEST_F(SpriteTest, SpritesComeFromFramesTexturesAndFilesOrNotAtAll) {
-    ASSERT_TRUE(frames->addSpriteFramesWithFile("sheets/all.json"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS));
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no-such.png"), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrame(nullptr), nullptr);
     EXPECT_EQ(Sprite::create("no-such.png"), nullptr);
@@ -172,7 +172,7 @@ TEST_F(SpriteTest, SpritesComeFromFramesTexturesAndFilesOrNotAtAll) {
 }
 
 TEST_F(SpriteTest, NinePatchKeepsInsetsAndItsPreferredSize) {
-    ASSERT_TRUE(frames->addSpriteFramesWithFile("sheets/all.json"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS));
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("no-such.9.png"), nullptr);
     Scale9Sprite* field = Scale9Sprite::createWithSpriteFrameName("flatcream1.9.png", Rect(10.f, 12.f, 20.f, 14.f));
     ASSERT_NE(field, nullptr);
