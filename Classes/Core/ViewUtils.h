@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Core/Constants.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Types.h"
+#include "engine/base/Value.h"
+
+using namespace engine;
+
+// What every screen shares in the way it shows things: the tables per seat colour, the order in
+// which seats are visited, room backgrounds, tablet placement and a few message texts.
+//
+// Seat colours are LudoColor values passed as ints: 0 none, 1 red, 2 green, 3 yellow, 4 blue.
+// UI thread only.
+class ViewUtils {
+public:
+    // The four seat colours in the order every walk over the seats uses.
+    static constexpr int allColors[4] = {1, 2, 3, 4};
+
+    static ViewUtils* getInstance();
+    // Deletes the instance; the next getInstance() makes an empty one.
+    static void reset();
+
+    // --- tables per colour (any colour outside 1 to 4: empty texts, white)
+    static std::string getLudoColorAsString(int color);
+    static std::string getLudoPlayerNodeNameByColor(int color);
+    static Color3B getPieceHighlightColor(int color);
+    static Color3B getFlatColor(int color);
+    static std::string getButtonTextureName(int color);
+    // Exact player-panel names; 0 for anything else.
+    static int getLudoColorByNodeName(const std::string& name);
+    // The first colour word found in the text, tried red, green, yellow, blue; -1 for none.
+    static int getGuesColorByName(const std::string& name);
+    // "redpiece2" for colour 1 and index 2.
+    static std::string getPieceName(int color, int index);
+    // The tint of box n of the Snakes-and-Ladders board.
+    static Color3B getSnakeBoxColor(int box);
+    // 130 when color is the reference colour or the one after it in seat order, else 172.
+    static float getTurnPosX(int color, int reference);
+
+    // --- layout
+    // A new full-screen background in the room's colours (autoreleased); the variation is not
+    // used.
+    static LayerGradient* getGradientLayer(int roomType, int variation);
+    // On tablets: scale 0.8 and centred horizontally (for a node anchored at its left edge).
+    static void repositionTabletPopup(Node* popup);
+    // The clouds and sky of a word-game screen.
+    static void setUpCloudAndBackground(Node* root);
+
+    // --- numbers and texts
+    // At most ten parts adding up to amount (empty for 0 or less), for the lobby's fly-in.
+    static ValueVector getRewardSplitCount(int amount);
+    static std::string getTurnMissMessage(int misses, bool opponent);
+    // The referral-bonus notice of a user record's special-reward map; empty when it is not one.
+    static std::string getSpecialRewardMessage(const ValueMap& reward);
+
+    // --- word-game islands (1 to 3; anything else: 0 or empty)
+    static int getIslandType(const std::string& buttonName);
+    static int getIslandWordLength(int island);
+    static std::string getIslandName(int island);
+
+private:
+    ViewUtils() = default;
+
+    static ViewUtils* _instance;
+};

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/ViewUtils.h"
+#include "engine/2d/Layer.h"
+#include "engine/base/Director.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class ViewUtilsLayout : public ludo_test::EngineFixture {};
+
+TEST(ViewUtilsTables, EveryColumnOfTheColourTable) {
+    struct Row {
+        int color;
+        const char* name;
+        const char* playerNode;
+        Color3B highlight;
+        Color3B flat;
+        const char* texture;
+    };
+    const std::vector<Row> rows = {
+        {1, "red", "redPlayer", {255, 0, 0}, {226, 74, 56}, "roundbtnalizarin.9.png"},
+        {2, "green", "greenPlayer", {0, 255, 0}, {62, 168, 95}, "greenbtn.9.png"},
+        {3, "yellow", "yellowPlayer", {255, 255, 0}, {250, 198, 31}, "roundbtnyellow.9.png"},
+        {4, "blue", "bluePlayer", {0, 0, 255}, {30, 144, 255}, "roundbtnblue.9.png"},
+        {0, "", "", Color3B::WHITE, Color3B::WHITE, ""},
+        {5, "", "", Color3B::WHITE, Color3B::WHITE, ""},
+        {-1, "", "", Color3B::WHITE, Color3B::WHITE, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.color);
+        EXPECT_EQ(ViewUtils::getLudoColorAsString(r.color), r.name);
+        EXPECT_EQ(ViewUtils::getLudoPlayerNodeNameByColor(r.color), r.playerNode);
+        EXPECT_EQ(ViewUtils::getPieceHighlightColor(r.color), r.highlight);
+        EXPECT_EQ(ViewUtils::getFlatColor(r.color), r.flat);
+        EXPECT_EQ(ViewUtils::getButtonTextureName(r.color), r.texture);
+        // The panel name leads back to its colour.
+        if (r.color >= 1 && r.color <= 4) {
+            EXPECT_EQ(ViewUtils::getLudoColorByNodeName(r.playerNode), r.color);
+        }
+    }
+    EXPECT_EQ(std::vector<int>(std::begin(ViewUtils::allColors), std::end(ViewUtils::allColors)),
+              (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(ViewUtilsTables, NamesToColours) {
+    struct Case {
+        std::string name;
+        int byNode;
+        int guessed;
+    };
+    const std::vector<Case> cases = {
+        {"greenPlayer", 2, 2},
+        {"RedPlayer", 0, -1},           // exact, case included
+        {"redPlayer ", 0, 1},           // exact for panels, substring for guesses
+        {"blueredBox", 0, 1},           // red is tried first
+        {"yellowgreen", 0, 2},          // green before yellow
+        {"bluePlayer", 4, 4},
+        {"", 0, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ViewUtils::getLudoColorByNodeName(c.name), c.byNode) << c.name;
+        EXPECT_EQ(ViewUtils::getGuesColorByName(c.name), c.guessed) << c.name;
+    }
+    EXPECT_EQ(ViewUtils::getPieceName(1, 2), "redpiece2");
+    EXPECT_EQ(ViewUtils::getPieceName(4, 1), "bluepiece1");
+    EXPECT_EQ(ViewUtils::getPieceName(9, 3), "piece3");
+}
+
+TEST(ViewUtilsTables, SnakeBoxesAndTurnPointerPositions) {
+    const std::vector<std::pair<int, int>> boxes = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 2}, {100, 1}};
+    for (const auto& [box, color] : boxes) EXPECT_EQ(ViewUtils::getSnakeBoxColor(box), ViewUtils::getFlatColor(color)) << box;
+
+    struct Turn {
+        int reference;
+        std::vector<float> byColor;  // colours 1 to 4
+    };
+    const std::vector<Turn> turns = {
+        {1, {130, 130, 172, 172}},
+        {3, {172, 172, 130, 130}},
+        {4, {130, 172, 172, 130}},  // 4 is followed by 1
+    };
+    for (const Turn& t : turns) {
+        for (int c = 1; c <= 4; ++c) {
+            EXPECT_EQ(ViewUtils::getTurnPosX(c, t.reference), t.byColor[c - 1]) << c << "/" << t.reference;
+        }
+    }
+}
+
+TEST_F(ViewUtilsLayout, RoomGradients) {
+    struct Case {
+        int roomType;
+        Color4B start;
+        Color4B end;
+    };
+    const std::vector<Case> cases = {
+        {1, {97, 0, 39, 255}, {24, 0, 12, 255}},       {2, {80, 140, 118, 255}, {55, 59, 68, 255}},
+        {3, {0, 0, 0, 255}, {67, 67, 67, 255}},        {4, {142, 14, 0, 255}, {42, 58, 7, 255}},
+        {5, {214, 174, 123, 255}, {20, 21, 23, 255}},  {6, {11, 135, 147, 255}, {54, 0, 51, 255}},
+        {0, {97, 0, 39, 255}, {24, 0, 12, 255}},       {7, {97, 0, 39, 255}, {24, 0, 12, 255}},
+    };
+    for (const Case& c : cases) {
+        for (int variation : {0, 1}) {
+            LayerGradient* layer = ViewUtils::getGradientLayer(c.roomType, variation);
+            ASSERT_NE(layer, nullptr);
+            EXPECT_EQ(layer->getStartColor(), c.start) << c.roomType;
+            EXPECT_EQ(layer->getEndColor(), c.end) << c.roomType;
+            EXPECT_EQ(layer->getVector(), Vec2(0.f, -1.f));  // top to bottom
+        }
+    }
+}
+
+TEST(ViewUtilsTexts, RewardSplitAddsUpInAtMostTenParts) {
+    struct Case {
+        int amount;
+        std::vector<int> parts;
+    };
+    const std::vector<Case> cases = {
+        {0, {}},
+        {-5, {}},
+        {3, {1, 1, 1}},
+        {9, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {25, {2, 2, 2, 2, 2, 3, 3, 3, 3, 3}},
+        {100, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
+        {1003, {100, 100, 100, 100, 100, 100, 100, 101, 101, 101}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> got;
+        for (const Value& v : ViewUtils::getRewardSplitCount(c.amount)) {
+            EXPECT_EQ(v.getType(), Value::Type::INTEGER);
+            got.push_back(v.asInt());
+        }
+        EXPECT_EQ(got, c.parts) << c.amount;
+    }
+}
+
+TEST(ViewUtilsTexts, MissedTurnMessages) {
+    struct Case {
+        int misses;
+        bool opponent;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1, true, "Opponent missed 1 turn. "},
+        {2, true, "Opponent missed 2 turns. "},
+        {1, false, "You missed 1 turn. 3 misses will end your game."},
+        {2, false, "You missed 2 turns. 3 misses will end your game."},
+        {3, false, "You missed 3 turns. "},
+        {0, false, "You missed 0 turn. 3 misses will end your game."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ViewUtils::getTurnMissMessage(c.misses, c.opponent), c.text);
+}
+
+TEST(ViewUtilsTexts, ReferralBonusMessages) {
+    struct Case {
+        ValueMap reward;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{{"bonus", "100 coins "}, {"type", 1}, {"name", "Asha"}},
+         "You earned 100 coins because you joined via Asha's REFERRAL CODE."},
+        {{{"bonus", "100 coins "}, {"type", 1}}, "You earned 100 coins because you joined via your friend's REFERRAL CODE."},
+        {{{"bonus", "50 gems "}, {"type", 2}, {"count", 1}, {"name", "Ravi"}},
+         "You earned 50 gems because your friend Ravi joined via your REFERRAL CODE."},
+        {{{"bonus", "50 gems "}, {"type", 2}, {"count", 1}},
+         "You earned 50 gems because your friend  joined via your REFERRAL CODE."},
+        {{{"bonus", "50 gems "}, {"type", 2}, {"count", 2}, {"name", "Ravi"}},
+         "You earned 50 gems because Ravi and 1 other joined via your REFERRAL CODE."},
+        {{{"bonus", "50 gems "}, {"type", 2}, {"count", 5}, {"name", "Ravi"}},
+         "You earned 50 gems because Ravi and 4 others joined via your REFERRAL CODE."},
+        {{{"bonus", "50 gems "}, {"type", 2}, {"count", 3}},
+         "You earned 50 gems because 2 others joined via your REFERRAL CODE."},
+        {{{"bonus", "50 gems "}, {"type", 3}}, ""},
+        {{{"bonus", 50}, {"type", 1}}, ""},           // the bonus must be a text
+        {{{"bonus", "50 gems "}, {"type", "1"}}, ""},  // the type must be an integer
+        {{}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ViewUtils::getSpecialRewardMessage(c.reward), c.text);
+}
+
+TEST(ViewUtilsTexts, WordGameIslands) {
+    EXPECT_EQ(ViewUtils::getIslandType("island2"), 2);
+    EXPECT_EQ(ViewUtils::getIslandType("Island2"), 0);
+    EXPECT_EQ(ViewUtils::getIslandWordLength(2), 5);
+    EXPECT_EQ(ViewUtils::getIslandName(1), "4 Letter Island");
+    EXPECT_EQ(ViewUtils::getIslandName(3), "6 Letter Island");
+    EXPECT_EQ(ViewUtils::getIslandName(0), "");
+    EXPECT_EQ(ViewUtils::getIslandName(4), "");
+}
+
+TEST_F(ViewUtilsLayout, PopupsShrinkAndCentreOnTabletsOnly) {
+    Node* popup = Node::create();
+    popup->setContentSize(Size(300.f, 400.f));
+    popup->setPosition(Vec2(5.f, 7.f));
+    ViewUtils::repositionTabletPopup(popup);  // the phone of the fixture
+    EXPECT_EQ(popup->getScale(), 1.f);
+    EXPECT_EQ(popup->getPosition(), Vec2(5.f, 7.f));
+
+    Director::getInstance()->setFrameSize(1536.f, 2048.f);  // 3:4
+    ViewUtils::repositionTabletPopup(popup);
+    EXPECT_FLOAT_EQ(popup->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(popup->getPositionX(), (300.f - 240.f) / 2.f);
+    EXPECT_EQ(popup->getPositionY(), 7.f);
+    ViewUtils::repositionTabletPopup(nullptr);
+}
+
+TEST_F(ViewUtilsLayout, WordGameBackdrop) {
+    Node* root = Node::create();
+    Node* menu = Node::create();
+    menu->setName("menuArea");
+    Node* cloudBase = Node::create();
+    cloudBase->setName("cloudBase");
+    cloudBase->setPositionY(100.f);
+    Node* cloudUpper = Node::create();
+    cloudUpper->setName("cloudUpper");
+    cloudUpper->setPositionY(350.f);
+    for (Node* n : {menu, cloudBase, cloudUpper}) root->addChild(n);
+
+    ViewUtils::setUpCloudAndBackground(root);
+    EXPECT_FLOAT_EQ(menu->getPositionY(), (100.f + 450.f - 65.f) * 0.5f);
+    ASSERT_EQ(cloudUpper->getChildrenCount(), 1u);
+    EXPECT_EQ(cloudUpper->getChildren()[0]->getContentSize(), Size(300.f, 100.f));
+    ViewUtils::setUpCloudAndBackground(nullptr);
+}
+
+}  // namespace
