@@ -3,6 +3,8 @@
 #include <new>
 
 #include "Core/Globals.h"
+#include "engine/2d/ActionInterval.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 
 namespace {
@@ -124,6 +126,50 @@ void ViewUtils::setUpCloudAndBackground(Node* root) {
     if (Node* background = root->getChildByName("mainBackground")) {
         if (LayerColor* sky = LayerColor::create(Color4B(82, 171, 211, 255))) background->addChild(sky);
     }
+}
+
+namespace {
+
+void spinForever(Node* part, float degrees) {
+    if (!part) return;
+    part->stopAllActions();
+    if (RotateBy* turn = RotateBy::create(1.5f, degrees)) part->runAction(RepeatForever::create(turn));
+}
+
+void stopSpinning(Node* part) {
+    if (part) part->stopAllActions();
+}
+
+}  // namespace
+
+void ViewUtils::startSpinnerWithSpinNode(Node* spinner) {
+    if (!spinner) return;
+    spinner->setVisible(true);
+    spinForever(spinner->getChildByName("spinnerLarge"), 360.f);
+    spinForever(spinner->getChildByName("spinnerSmall"), -360.f);
+}
+
+void ViewUtils::stopSpinnerWithSpinNode(Node* spinner) {
+    if (!spinner) return;
+    spinner->setVisible(false);
+    stopSpinning(spinner->getChildByName("spinnerLarge"));
+    stopSpinning(spinner->getChildByName("spinnerSmall"));
+}
+
+void ViewUtils::startSpinner(Node* parent) {
+    if (parent) startSpinnerWithSpinNode(parent->getChildByName("spinnerNode"));
+}
+
+void ViewUtils::stopSpinner(Node* parent) {
+    if (parent) stopSpinnerWithSpinNode(parent->getChildByName("spinnerNode"));
+}
+
+Sprite* ViewUtils::getActivitySpinner() {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("activity.png");
+    if (!frame) return nullptr;
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    if (sprite) sprite->setName("spinnerSmall");
+    return sprite;
 }
 
 ValueVector ViewUtils::getRewardSplitCount(int amount) {

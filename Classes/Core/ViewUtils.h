@@ -8,6 +8,7 @@
 #include "Core/Constants.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
+#include "engine/2d/Sprite.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 
@@ -52,6 +53,18 @@ public:
     static void repositionTabletPopup(Node* popup);
     // The clouds and sky of a word-game screen.
     static void setUpCloudAndBackground(Node* root);
+
+    // --- spinners
+    // A spinner node holds "spinnerLarge" (turning +360 degrees every 1.5 s, for ever) and
+    // "spinnerSmall" (-360 degrees); starting shows it, stopping hides it and stops the turning
+    // where it is. Missing children are skipped.
+    static void startSpinnerWithSpinNode(Node* spinner);
+    static void stopSpinnerWithSpinNode(Node* spinner);
+    // The same on parent's direct child "spinnerNode"; nothing without one.
+    static void startSpinner(Node* parent);
+    static void stopSpinner(Node* parent);
+    // A new sprite of the frame "activity.png", named "spinnerSmall"; null without that frame.
+    static Sprite* getActivitySpinner();
 
     // --- numbers and texts
     // At most ten parts adding up to amount (empty for 0 or less), for the lobby's fly-in.

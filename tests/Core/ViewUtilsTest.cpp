@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Core/ViewUtils.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "support/EngineFixture.h"
 
@@ -224,6 +228,80 @@ TEST_F(ViewUtilsLayout, WordGameBackdrop) {
     ASSERT_EQ(cloudUpper->getChildrenCount(), 1u);
     EXPECT_EQ(cloudUpper->getChildren()[0]->getContentSize(), Size(300.f, 100.f));
     ViewUtils::setUpCloudAndBackground(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class ViewUtilsSpinners : public ludo_test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        parent = Node::create();
+        scene->addChild(parent);
+        spinner = Node::create();
+        spinner->setName("spinnerNode");
+        spinner->setVisible(false);
+        parent->addChild(spinner);
+        large = Node::create();
+        large->setName("spinnerLarge");
+        small = Node::create();
+        small->setName("spinnerSmall");
+        spinner->addChild(large);
+        spinner->addChild(small);
+    }
+    void TearDown() override {
+        SpriteFrameCache::destroyInstance();
+        EngineFixture::TearDown();
+    }
+    Node* parent = nullptr;
+    Node* spinner = nullptr;
+    Node* large = nullptr;
+    Node* small = nullptr;
+};
+
+TEST_F(ViewUtilsSpinners, TurnBothWaysEveryOneAndAHalfSecondsUntilStopped) {
+    ViewUtils::startSpinner(parent);
+    EXPECT_TRUE(spinner->isVisible());
+    runFrames(4, 0.25f);  // the first step shows the start, then 0.75 s
+    EXPECT_NEAR(large->getRotation(), 180.f, 0.01f);
+    EXPECT_NEAR(small->getRotation(), -180.f, 0.01f);
+    runFrames(6, 0.25f);  // a full turn later it goes on
+    EXPECT_NEAR(std::fmod(large->getRotation(), 360.f), 180.f, 0.01f);
+
+    // Starting again while it turns keeps one turning action per part.
+    ViewUtils::startSpinnerWithSpinNode(spinner);
+    EXPECT_EQ(large->getNumberOfRunningActions(), 1u);
+
+    ViewUtils::stopSpinner(parent);
+    EXPECT_FALSE(spinner->isVisible());
+    const float stoppedAt = large->getRotation();
+    runFrames(3, 0.25f);
+    EXPECT_EQ(large->getRotation(), stoppedAt);  // stays where it was
+    EXPECT_EQ(small->getNumberOfRunningActions(), 0u);
+
+    // Nothing to find: nothing happens.
+    Node* bare = Node::create();
+    ViewUtils::startSpinner(bare);
+    ViewUtils::stopSpinner(bare);
+    ViewUtils::startSpinner(nullptr);
+    ViewUtils::stopSpinnerWithSpinNode(nullptr);
+    large->removeFromParent();
+    ViewUtils::startSpinnerWithSpinNode(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+}
+
+TEST_F(ViewUtilsSpinners, ActivitySpinnerNeedsItsFrame) {
+    EXPECT_EQ(ViewUtils::getActivitySpinner(), nullptr);
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFileContent(
+        R"({"texture": "missing.png", "size": [64, 64], "frames": {"activity.png": {"rect": [0, 0, 32, 32]}}})"));
+    Sprite* sprite = ViewUtils::getActivitySpinner();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getName(), "spinnerSmall");
+    EXPECT_EQ(sprite->getContentSize(), Size(32.f, 32.f));
 }
 
 }  // namespace
