@@ -1,0 +1,142 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/2d/Node.h"
+#include "engine/base/EventListenerTouch.h"
+
+namespace engine {
+namespace ui {
+
+// Base of the touchable widgets.
+//
+// Touches: while touch is enabled the widget holds one one-by-one touch listener at the
+// scene-graph priority of the widget itself, so the topmost widget under a finger gets it
+// first and, swallowing by default, keeps it from the widgets below. The dispatcher delivers
+// only while the widget is in the running scene and drawn. A touch is claimed when it goes down
+// inside the widget's bounds (and inside every clipping parent) while the widget and its widget
+// ancestors are enabled. Letting go inside reports ENDED and then a click; letting go outside,
+// or the system cancelling the touch, reports CANCELED. Removing the widget's listeners through
+// the dispatcher stops its touches until touch is enabled again.
+//
+// Callbacks may remove or destroy the widget: it keeps itself alive until the handler returns.
+class Widget : public Node {
+public:
+    enum class TouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
+    using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
+    using ccWidgetClickCallback = std::function<void(Ref*)>;
+    // The kind's own event (check box, text field ...) as its number.
+    using ccWidgetEventCallback = std::function<void(Ref*, int)>;
+
+    ENGINE_CREATE_FUNC(Widget)
+
+    Widget();
+    ~Widget() override;
+    bool init() override;
+
+    virtual void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return _touchEnabled; }
+    void setSwallowTouches(bool swallow);
+    bool isSwallowTouches() const { return _swallowTouches; }
+    // Whether touches are also shown to the enclosing widgets (a scroll view drags on them).
+    void setPropagateTouchEvents(bool propagate) { _propagateTouchEvents = propagate; }
+    bool isPropagateTouchEvents() const { return _propagateTouchEvents; }
+
+    // A disabled widget takes no touches and looks dimmed (not bright).
+    virtual void setEnabled(bool enabled);
+    bool isEnabled() const { return _enabled; }
+    virtual void setBright(bool bright);
+    bool isBright() const { return _bright; }
+    // Pressed look while a claimed touch is inside.
+    virtual void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return _highlighted; }
+
+    // One of each; a later one replaces the earlier.
+    void addTouchEventListener(const ccWidgetTouchCallback& callback) { _touchCallback = callback; }
+    void addClickEventListener(const ccWidgetClickCallback& callback) { _clickCallback = callback; }
+    // A free integer for whoever handles the widget's touches (0 when created).
+    void setActionTag(int tag) { _actionTag = tag; }
+    int getActionTag() const { return _actionTag; }
+
+    // The point (world space) is inside the widget's content rectangle.
+    virtual bool hitTest(const Vec2& worldPoint) const;
+    // Every clipping ancestor contains the point.
+    bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
+    // Where the current or last touch began, moved to and ended (world space).
+    const Vec2& getTouchBeganPosition() const { return _touchBeganPosition; }
+    const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
+    const Vec2& getTouchEndPosition() const { return _touchEndPosition; }
+
+    // Clipping widgets (scroll views, clipping panels) limit where their children take touches.
+    virtual bool isClippingEnabled() const { return false; }
+
+    // A new widget of the same kind with this one's properties and callbacks and copies of its
+    // children (autoreleased; null when it cannot be built). The copy has no parent.
+    Widget* clone();
+    // The kind's name, as written in scene descriptions ("widget", "button" ...).
+    virtual std::string getDescription() const { return "widget"; }
+
+    // Called by a child widget with each phase of a touch it claimed, so enclosing widgets can
+    // react (a scroll view drags). The default hands it on to the next enclosing widget.
+    virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch);
+
+    // The nearest enclosing widget, or null.
+    Widget* getWidgetParent() const;
+
+protected:
+    // Touch listener callbacks.
+    virtual bool onTouchBegan(Touch* touch, Event* event);
+    virtual void onTouchMoved(Touch* touch, Event* event);
+    virtual void onTouchEnded(Touch* touch, Event* event);
+    virtual void onTouchCancelled(Touch* touch, Event* event);
+
+    // The phases as the widget reports them; kinds extend them (check boxes toggle on a
+    // release inside, text fields open the keyboard ...). Each fires the touch callback.
+    virtual void pushDownEvent();
+    virtual void moveEvent();
+    virtual void releaseUpEvent();  // ENDED, then the click callback
+    virtual void cancelUpEvent();
+
+    // Look changes; kinds show the matching picture.
+    virtual void onPressStateChangedToNormal() {}
+    virtual void onPressStateChangedToPressed() {}
+    virtual void onPressStateChangedToDisabled() {}
+
+    // Cloning: an empty instance of the same kind, then its properties, then the children.
+    virtual Widget* createCloneInstance() { return Widget::create(); }
+    virtual void copySpecialProperties(Widget* model) {}
+    virtual void copyClonedWidgetChildren(Widget* model);
+    void copyProperties(Widget* model);
+
+    void fireTouchEvent(TouchEventType type);
+
+private:
+    void updateLook();
+    void propagate(TouchEventType type, Touch* touch);
+    bool isAncestorsEnabled() const;
+
+    RefPtr<EventListenerTouchOneByOne> _touchListener;
+    bool _touchEnabled = false;
+    bool _swallowTouches = true;
+    bool _propagateTouchEvents = true;
+    bool _enabled = true;
+    bool _bright = true;
+    bool _highlighted = false;
+    int _actionTag = 0;
+    Vec2 _touchBeganPosition;
+    Vec2 _touchMovePosition;
+    Vec2 _touchEndPosition;
+    ccWidgetTouchCallback _touchCallback;
+    ccWidgetClickCallback _clickCallback;
+};
+
+// Copies a node tree (autoreleased, no parent): widgets clone themselves, sprites and plain
+// nodes are copied with their properties. Other kinds cannot be copied: they and their subtrees
+// are left out (null for such a root).
+Node* cloneNodeTree(Node* node);
+// The properties every node has: identity, look, geometry and z-orders.
+void copyNodeProperties(Node* from, Node* to);
+
+}  // namespace ui
+}  // namespace engine
