@@ -10,10 +10,12 @@
 
 namespace engine {
 
+class ActionManager;
 class ActionRunner;
 class EventDispatcher;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 // Runs the game one frame at a time and owns the scheduler, the event dispatcher, the window
 // and the stack of scenes. Nothing here reads a real clock or sleeps: the host calls
@@ -38,6 +40,11 @@ public:
     void setActionRunner(ActionRunner* runner);
     ActionRunner* getActionRunner() const { return _actionRunner.get(); }
     void reregisterActionManager();
+    // The engine's action manager, made on first use; it becomes the action runner whenever
+    // another one (or none) is set.
+    ActionManager* getActionManager();
+    // The texture cache, made on first use; reset() leaves it alone.
+    TextureCache* getTextureCache();
 
     // The window; null until one is set (retained).
     void setWindow(Window* window);
@@ -89,6 +96,8 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventDispatcher> _eventDispatcher;
     RefPtr<ActionRunner> _actionRunner;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<TextureCache> _textureCache;
     RefPtr<Window> _window;
     std::vector<RefPtr<Scene>> _sceneStack;
     RefPtr<Scene> _runningScene;
