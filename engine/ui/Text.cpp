@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/Label.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine {
@@ -62,14 +63,12 @@ Size Text::estimateTextSize(const std::string& text, float fontSize) {
             widest = std::max(widest, line);
             line = 0.f;
             ++lines;
-        } else if (c < 0x80) {
-            line += 0.6f * fontSize;
         } else if ((c & 0xC0) != 0x80) {
-            line += fontSize;
+            line += Label::ADVANCE_PER_FONT_SIZE * fontSize;
         }
     }
     widest = std::max(widest, line);
-    return Size(widest, static_cast<float>(lines) * 1.2f * fontSize);
+    return Size(widest, static_cast<float>(lines) * Label::LINE_HEIGHT_PER_FONT_SIZE * fontSize);
 }
 
 void Text::copySpecialProperties(Widget* model) {

@@ -7,8 +7,8 @@
 namespace engine {
 namespace ui {
 
-// A line (or lines) of text. Nothing is drawn here, so its size is an estimate from the font
-// size: a Latin letter is 0.6 of the size wide, any other character 1.0, a line 1.2 high. The
+// A line (or lines) of text. Nothing is drawn here, so its size is estimated the way labels
+// estimate theirs: each character 0.6 of the font size wide, each line ("\n") 1.2 high. The
 // content size follows the text unless a fixed text area was set.
 class Text : public Widget {
 public:

@@ -2,6 +2,9 @@
 
 #include <typeinfo>
 
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/Touch.h"
@@ -241,15 +244,49 @@ void copyNodeProperties(Node* from, Node* to) {
     to->setGlobalZOrder(from->getGlobalZOrder());
 }
 
+namespace {
+
+Node* copyOfKind(Node* node) {
+    if (Sprite* sprite = node->asSprite()) {
+        Sprite* copy = Sprite::create();
+        if (!copy) return nullptr;
+        if (SpriteFrame* frame = sprite->getSpriteFrame()) {
+            copy->initWithSpriteFrame(frame);
+        } else if (Texture2D* texture = sprite->getTexture()) {
+            copy->initWithTexture(texture, sprite->getTextureRect(), sprite->isTextureRectRotated());
+        }
+        copy->setFlippedX(sprite->isFlippedX());
+        copy->setFlippedY(sprite->isFlippedY());
+        return copy;
+    }
+    if (auto* label = dynamic_cast<Label*>(node)) {
+        Label* copy = label->getFontFile().empty()
+                          ? Label::createWithSystemFont(label->getString(), label->getSystemFontName(),
+                                                        label->getFontSize(), label->getDimensions(),
+                                                        label->getHorizontalAlignment(), label->getVerticalAlignment())
+                          : Label::createWithTTF(label->getString(), label->getFontFile(), label->getFontSize(),
+                                                 label->getDimensions(), label->getHorizontalAlignment(),
+                                                 label->getVerticalAlignment());
+        if (copy) {
+            copy->setTextColor(label->getTextColor());
+            copy->setMaxLineWidth(label->getMaxLineWidth());
+        }
+        return copy;
+    }
+    if (typeid(*node) == typeid(Node)) return Node::create();
+    return nullptr;
+}
+
+}  // namespace
+
 Node* cloneNodeTree(Node* node) {
     if (!node) return nullptr;
     if (auto* widget = dynamic_cast<Widget*>(node)) return widget->clone();
-    if (typeid(*node) != typeid(Node)) {
+    Node* copy = copyOfKind(node);
+    if (!copy) {
         log("cloneNodeTree: a node of a kind that cannot be copied ('%s') is left out", node->getName().c_str());
         return nullptr;
     }
-    Node* copy = Node::create();
-    if (!copy) return nullptr;
     copyNodeProperties(node, copy);
     for (Node* child : node->getChildren()) {
         if (Node* childCopy = cloneNodeTree(child)) copy->addChild(childCopy);
