@@ -13,7 +13,9 @@ class SpriteFrame;
 
 // An action spread over its duration: each step adds dt to the elapsed time and calls
 // update(elapsed / duration), clamped to [0, 1]; a zero duration finishes on its first step.
-// The first step comes in the frame after the action was started and counts that frame's dt.
+// The first step comes in the frame after the action was started and shows the start
+// (elapsed 0); every later step adds its frame's dt. So an action of d seconds started in
+// frame N ends in the frame where d seconds have passed since frame N + 1.
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
@@ -30,6 +32,7 @@ protected:
     ActionInterval() = default;
     float _elapsed = 0.f;
     bool _started = false;
+    bool _firstTick = true;
 };
 
 // Moves by a distance; several MoveBy on one node add up.

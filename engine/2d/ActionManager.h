@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/2d/ActionRunner.h"
@@ -64,6 +66,7 @@ private:
 
     std::vector<Entry*> _entries;  // in order of arrival
     std::unordered_map<const Node*, Entry*> _byTarget;
+    std::unordered_set<const Action*> _running;
     std::uint64_t _updateCount = 0;
     bool _updating = false;
 };

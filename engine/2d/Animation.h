@@ -56,7 +56,7 @@ public:
     float getDelayPerUnit() const { return _delayPerUnit; }
     void setDelayPerUnit(float seconds);
     float getTotalDelayUnits() const;
-    // One loop's length times the loops.
+    // One loop's length (the delay units times the delay per unit); Animate runs it loops times.
     float getDuration() const;
     unsigned int getLoops() const { return _loops; }
     void setLoops(unsigned int loops) { _loops = loops; }

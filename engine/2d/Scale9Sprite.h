@@ -54,8 +54,8 @@ public:
     Size getPreferredSize() const { return getContentSize(); }
     // The frame's own size.
     const Size& getOriginalSize() const { return _originalSize; }
-    // Never below the fixed borders' sum: a smaller size is kept as asked for, the borders
-    // then shrink in proportion when drawn.
+    // Negative sizes count as 0. A size below the fixed borders' sum is kept as asked for
+    // (the borders would shrink in proportion when drawn).
     void setContentSize(const Size& size) override;
 
 private:
