@@ -138,7 +138,9 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     RefPtr<Widget> hold(this);
     _touchEndPosition = touch->getLocation();
     propagate(TouchEventType::ENDED, touch);
-    const bool inside = _highlighted && _enabled;
+    // Where the finger lifts counts, also when no move reported getting there.
+    const bool inside = _highlighted && _enabled && hitTest(_touchEndPosition) &&
+                        isClippingParentContainsPoint(_touchEndPosition);
     setHighlighted(false);
     if (inside) {
         releaseUpEvent();
