@@ -127,6 +127,8 @@ private:
     Node* construct(const Json& object, const std::string& path, std::string& kind, SceneCallbackResolver*& resolver);
     void applyCommon(Node* node, const Json& object, const std::string& path);
     void applyKind(Node* node, const Json& object, const std::string& path);
+    // After the view's own size: a scroll view's content size.
+    void applyContentSize(Node* node, const Json& object, const std::string& path);
     void applyCallbacks(Node* node, const Json& object, const std::string& path, SceneCallbackResolver* resolver);
     void addChildren(Node* node, const Json& object, int depth, const std::string& path,
                      SceneCallbackResolver* resolver);
@@ -155,6 +157,7 @@ Node* Builder::buildNode(const Json& object, int depth, const std::string& path,
     RefPtr<Node> hold(node);
     applyKind(node, object, path);
     applyCommon(node, object, path);
+    applyContentSize(node, object, path);
     if (_report && !isRoot) _report->push_back(SceneNodeInfo{path, kind});
     addChildren(node, object, depth, path, resolver);
     applyCallbacks(node, object, path, resolver);
@@ -476,6 +479,17 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
         });
         with(object, "text", path, [&](const Json& v) { return readString(v, s) && (label->setString(s), true); });
     }
+}
+
+void Builder::applyContentSize(Node* node, const Json& object, const std::string& path) {
+    auto* view = dynamic_cast<ui::ScrollView*>(node);
+    if (!view) return;
+    with(object, "innerSize", path, [&](const Json& v) {
+        Size size;
+        if (!readPair(v, size.width, size.height) || size.width < 0.f || size.height < 0.f) return false;
+        view->setInnerContainerSize(size);
+        return true;
+    });
 }
 
 void Builder::addChildren(Node* node, const Json& object, int depth, const std::string& path,

@@ -147,23 +147,26 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     if (!Widget::onTouchBegan(touch, event)) return false;
-    startDrag();
+    if (isTrackedTouch(touch)) startDrag();
     return true;
 }
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event) {
+    if (!isTrackedTouch(touch)) return;
     RefPtr<ScrollView> hold(this);
     Widget::onTouchMoved(touch, event);
-    if (touch) dragBy(touch->getDelta());
+    dragBy(touch->getDelta());
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
+    if (!isTrackedTouch(touch)) return;
     RefPtr<ScrollView> hold(this);
     Widget::onTouchEnded(touch, event);
     endDrag();
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
+    if (!isTrackedTouch(touch)) return;
     RefPtr<ScrollView> hold(this);
     Widget::onTouchCancelled(touch, event);
     endDrag();

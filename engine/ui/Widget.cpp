@@ -30,6 +30,7 @@ void Widget::setTouchEnabled(bool enabled) {
     _touchEnabled = enabled;
     EventDispatcher* dispatcher = getEventDispatcher();
     if (!enabled) {
+        stopTracking();
         if (_touchListener && _touchListener->isRegistered()) dispatcher->removeEventListener(_touchListener.get());
         return;
     }
@@ -49,6 +50,12 @@ void Widget::setTouchEnabled(bool enabled) {
 void Widget::setSwallowTouches(bool swallow) {
     _swallowTouches = swallow;
     if (_touchListener) _touchListener->setSwallowTouches(swallow);
+}
+
+void Widget::onExit() {
+    // A touch held while the widget leaves the screen never reaches it again.
+    stopTracking();
+    Node::onExit();
 }
 
 // --- state and look
@@ -115,7 +122,12 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
     if (!touch || !_touchEnabled || !_enabled || !isAncestorsEnabled()) return false;
     const Vec2 p = touch->getLocation();
     if (!hitTest(p) || !isClippingParentContainsPoint(p)) return false;
+    // One finger at a time: another finger on a held widget is kept from those below (when
+    // swallowing) and otherwise ignored.
+    if (_tracking && touch->getId() != _trackedTouchId) return _swallowTouches;
     RefPtr<Widget> hold(this);
+    _tracking = true;
+    _trackedTouchId = touch->getId();
     _touchBeganPosition = p;
     _touchMovePosition = p;
     setHighlighted(true);
@@ -124,8 +136,17 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
+bool Widget::isTrackedTouch(const Touch* touch) const {
+    return touch && _tracking && touch->getId() == _trackedTouchId;
+}
+
+void Widget::stopTracking() {
+    _tracking = false;
+    setHighlighted(false);
+}
+
 void Widget::onTouchMoved(Touch* touch, Event*) {
-    if (!touch) return;
+    if (!isTrackedTouch(touch)) return;
     RefPtr<Widget> hold(this);
     _touchMovePosition = touch->getLocation();
     setHighlighted(hitTest(_touchMovePosition) && isClippingParentContainsPoint(_touchMovePosition));
@@ -134,8 +155,9 @@ void Widget::onTouchMoved(Touch* touch, Event*) {
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
-    if (!touch) return;
+    if (!isTrackedTouch(touch)) return;
     RefPtr<Widget> hold(this);
+    _tracking = false;
     _touchEndPosition = touch->getLocation();
     propagate(TouchEventType::ENDED, touch);
     // Where the finger lifts counts, also when no move reported getting there.
@@ -150,8 +172,10 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event*) {
+    if (!isTrackedTouch(touch)) return;
     RefPtr<Widget> hold(this);
-    if (touch) _touchEndPosition = touch->getLocation();
+    _tracking = false;
+    _touchEndPosition = touch->getLocation();
     setHighlighted(false);
     propagate(TouchEventType::CANCELED, touch);
     cancelUpEvent();

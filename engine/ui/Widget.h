@@ -20,7 +20,8 @@ namespace ui {
 // or the system cancelling the touch, reports CANCELED. Removing the widget's listeners through
 // the dispatcher stops its touches until touch is enabled again.
 //
-// Callbacks may remove or destroy the widget: it keeps itself alive until the handler returns.
+// A widget follows one finger at a time. Callbacks may remove or destroy the widget: it keeps
+// itself alive until the handler returns.
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
@@ -84,6 +85,8 @@ public:
     // The nearest enclosing widget, or null.
     Widget* getWidgetParent() const;
 
+    void onExit() override;
+
 protected:
     // Touch listener callbacks.
     virtual bool onTouchBegan(Touch* touch, Event* event);
@@ -110,6 +113,9 @@ protected:
     void copyProperties(Widget* model);
 
     void fireTouchEvent(TouchEventType type);
+    // The finger the widget follows (it follows one at a time).
+    bool isTrackedTouch(const Touch* touch) const;
+    void stopTracking();
 
 private:
     void updateLook();
@@ -123,6 +129,8 @@ private:
     bool _enabled = true;
     bool _bright = true;
     bool _highlighted = false;
+    bool _tracking = false;
+    int _trackedTouchId = 0;
     int _actionTag = 0;
     Vec2 _touchBeganPosition;
     Vec2 _touchMovePosition;

@@ -108,6 +108,21 @@ TEST_F(WidgetTouchTest, MovesAndTheEndGoToTheClaimerAndLettingGoOutsideCancels) 
     EXPECT_FALSE(a->isHighlighted());
 }
 
+TEST_F(WidgetTouchTest, AWidgetLeavingTheScreenMidPressTakesTouchesAgainWhenBack) {
+    ui::Button* button = place<ui::Button>("button", 50, 50, 40, 40);
+    record(button);
+    RefPtr<ui::Button> keep(button);
+    input.touchBegan(1, Vec2(50, 50));
+    button->removeFromParent();  // its end never reaches it
+    input.touchEnded(1, Vec2(50, 50));
+    EXPECT_FALSE(button->isHighlighted());
+
+    scene->addChild(button);
+    calls.clear();
+    input.tap(Vec2(50, 50), 2);
+    EXPECT_EQ(calls, (Calls{"button began", "button ended", "button click"}));
+}
+
 TEST_F(WidgetTouchTest, HitTestUsesTheWorldBoundsThroughParentTransforms) {
     Node* parent = Node::create();
     parent->setPosition(100, 100);
