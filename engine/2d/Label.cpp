@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -123,7 +124,9 @@ bool Label::init() {
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    if (!fontFile.empty() && !FileUtils::getInstance()->isFileExist(fontFile)) {
+    static std::set<std::string> reported;
+    if (!fontFile.empty() && !FileUtils::getInstance()->isFileExist(fontFile) &&
+        reported.insert(fontFile).second) {
         log("Label: font file \"%s\" not found; measuring with the default metrics", fontFile.c_str());
     }
     _fontFile = fontFile;

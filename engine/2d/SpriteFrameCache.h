@@ -19,12 +19,17 @@ class Texture2D;
 //                                 "offset": [0, 0],            (optional)
 //                                 "sourceSize": [40, 40] } } } (optional, default: rect size)
 //
+// A rect is x, y (from the top left of the texture, as the picture's rows are stored), width
+// and height, in points.
 // When the texture file cannot be loaded a blank texture of "size" stands in, so every frame
 // still exists with its size. A file may instead list other sheet files to load:
 //   { "sheets": ["sheets/dice.json", "sheets/ui.json"] }
 // Frames that do not fit their texture, or have no positive size, are skipped.
 class SpriteFrameCache {
 public:
+    // The list of every sheet the game ships; load it once at start.
+    static constexpr const char* ALL_SHEETS = "sheets/all.json";
+
     static SpriteFrameCache* getInstance();
     // Empties the cache (for tests and the host's shut-down).
     static void destroyInstance();

@@ -170,6 +170,8 @@ void Director::applySceneSwitch() {
     if (next) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
+        // A copy: the observer may replace itself.
+        if (SceneObserver observer = _sceneObserver) observer(next);
     }
 }
 
@@ -200,6 +202,9 @@ void Director::reset() {
     }
 
     _window.reset();
+    Window::setDeviceFrameSize(Size(Window::kDefaultFrameWidth, Window::kDefaultFrameHeight));
+    Window::setGLContextAttrs(GLContextAttrs());
+    _sceneObserver = nullptr;
     _clockRemainderMs = 0.0;
     _totalFrames = 0;
     _contentScaleFactor = 1.f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,13 +80,19 @@ public:
     void popScene();
     Scene* getRunningScene() const { return _runningScene.get(); }
 
+    // Told of each scene that becomes the running one, after it has entered (the desktop
+    // host logs them). One observer; null removes it, and so does reset().
+    using SceneObserver = std::function<void(Scene*)>;
+    void setSceneObserver(SceneObserver observer) { _sceneObserver = std::move(observer); }
+
     // Asks the host to quit; the host reads isEndRequested().
     void end() { _endRequested = true; }
     bool isEndRequested() const { return _endRequested; }
 
     // Back to a fresh start, for tests: the scenes exit and are cleaned up and released, the
     // scheduler, the dispatcher and the UI-thread queue are emptied, the pool drained, the
-    // window dropped and the settings restored. A set action manager stays, emptied and
+    // window dropped and the settings restored (the device frame size and surface attributes
+    // of new windows among them). A set action manager stays, emptied and
     // registered again.
     void reset();
 
@@ -102,6 +109,7 @@ private:
     RefPtr<Window> _window;
     std::vector<RefPtr<Scene>> _sceneStack;
     RefPtr<Scene> _runningScene;
+    SceneObserver _sceneObserver;
     bool _inFrame = false;
     double _clockRemainderMs = 0.0;
     unsigned int _totalFrames = 0;

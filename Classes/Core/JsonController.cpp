@@ -1,0 +1,182 @@
+#include "Core/JsonController.h"
+
+#include <cmath>
+#include <vector>
+
+#include <rapidjson/reader.h>
+
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+// A scalar's value; containers are filled by the caller.
+Value scalarOf(const rapidjson::Value& json) {
+    switch (json.GetType()) {
+        case rapidjson::kFalseType: return Value(false);
+        case rapidjson::kTrueType: return Value(true);
+        case rapidjson::kStringType: return Value(json.GetString());  // up to an escaped NUL
+        case rapidjson::kNumberType:
+            if (json.IsDouble()) return Value(json.GetDouble());
+            if (json.IsInt()) return Value(json.GetInt());
+            if (json.IsInt64()) return Value(static_cast<long long>(json.GetInt64()));
+            return Value::Null;  // 2^63 .. 2^64 - 1 has no kind of its own
+        default: return Value::Null;
+    }
+}
+
+// Turns a new slot into an empty container of the json's kind; false for a scalar.
+bool startContainer(const rapidjson::Value& json, Value& slot) {
+    if (json.IsArray()) {
+        ValueVector elements;
+        elements.reserve(json.Size());  // slots are referenced while their siblings are added
+        slot = Value(std::move(elements));
+        return true;
+    }
+    if (json.IsObject()) {
+        slot = Value(ValueMap());
+        return true;
+    }
+    slot = scalarOf(json);
+    return false;
+}
+
+}  // namespace
+
+std::string JsonController::getJsonStringFromValueMap(const ValueMap& map) {
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartObject();
+    for (const auto& [key, value] : map) {
+        writer.Key(key.c_str());
+        recurseRapidJson(writer, value);
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string JsonController::getJsonStringFromValueVector(const ValueVector& vector) {
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writer.StartArray();
+    for (const Value& value : vector) recurseRapidJson(writer, value);
+    writer.EndArray();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void JsonController::recurseRapidJson(Writer& writer, const Value& value) {
+    switch (value.getType()) {
+        case Value::Type::BYTE: writer.Uint(value.asByte()); break;
+        case Value::Type::INTEGER: writer.Int(value.asInt()); break;
+        case Value::Type::UNSIGNED: writer.Uint(value.asUnsignedInt()); break;
+        case Value::Type::INT64: writer.Int64(value.asLong()); break;
+        case Value::Type::FLOAT:
+        case Value::Type::DOUBLE: {
+            // A float is widened first, so its text shows the float's binary value.
+            const double d = value.asDouble();
+            if (std::isfinite(d)) writer.Double(d);
+            else writer.Null();
+            break;
+        }
+        case Value::Type::BOOLEAN: writer.Bool(value.asBool()); break;
+        case Value::Type::STRING: writer.String(value.asString().c_str()); break;
+        case Value::Type::VECTOR:
+            writer.StartArray();
+            for (const Value& element : value.asValueVector()) recurseRapidJson(writer, element);
+            writer.EndArray();
+            break;
+        case Value::Type::MAP:
+            writer.StartObject();
+            for (const auto& [key, member] : value.asValueMap()) {
+                writer.Key(key.c_str());
+                recurseRapidJson(writer, member);
+            }
+            writer.EndObject();
+            break;
+        case Value::Type::INT_KEY_MAP:
+            writer.StartObject();
+            for (const auto& [key, member] : value.asIntKeyMap()) {
+                writer.Key(std::to_string(key).c_str());
+                recurseRapidJson(writer, member);
+            }
+            writer.EndObject();
+            break;
+        case Value::Type::NONE:
+        default: writer.Null(); break;
+    }
+}
+
+Value JsonController::getValueFromJson(const std::string& text) {
+    if (text.empty()) return Value::Null;
+    // Iterative parsing: a hostile nesting depth cannot exhaust the stack.
+    rapidjson::Document document;
+    rapidjson::StringStream stream(text.c_str());
+    document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+    if (document.HasParseError()) return Value::Null;
+    // The parser stops at a NUL byte: anything after one is text left over.
+    if (stream.Tell() != text.size()) return Value::Null;
+    return parseValueFromJsonValue(document);
+}
+
+Value JsonController::parseValueFromJsonValue(const rapidjson::Value& json) {
+    Value root;
+    if (!startContainer(json, root)) return root;
+
+    // Depth-first with an explicit stack of open containers; a slot is complete before the next
+    // member of its parent is taken, so a repeated key simply replaces a finished value.
+    struct Open {
+        const rapidjson::Value* json;
+        Value* value;
+        rapidjson::SizeType next;
+    };
+    std::vector<Open> open;
+    open.push_back({&json, &root, 0});
+    while (!open.empty()) {
+        Open& top = open.back();
+        const rapidjson::Value& source = *top.json;
+        const rapidjson::Value* child;
+        Value* slot;
+        if (source.IsArray()) {
+            if (top.next == source.Size()) {
+                open.pop_back();
+                continue;
+            }
+            child = &source[top.next++];
+            ValueVector& elements = top.value->asValueVector();
+            elements.emplace_back();
+            slot = &elements.back();
+        } else {
+            if (top.next == source.MemberCount()) {
+                open.pop_back();
+                continue;
+            }
+            const auto member = source.MemberBegin() + top.next++;
+            child = &member->value;
+            slot = &top.value->asValueMap()[member->name.GetString()];
+        }
+        if (startContainer(*child, *slot)) {
+            if (open.size() >= static_cast<std::size_t>(kMaxDepth)) return Value::Null;
+            open.push_back({child, slot, 0});  // `top` is not used after this
+        }
+    }
+    return root;
+}
+
+ValueMap JsonController::getValueMapFromJson(const std::string& text) {
+    Value value = getValueFromJson(text);
+    if (value.getType() != Value::Type::MAP) return ValueMap();
+    return std::move(value.asValueMap());
+}
+
+ValueVector JsonController::getValueVectorFromJson(const std::string& text) {
+    Value value = getValueFromJson(text);
+    if (value.getType() != Value::Type::VECTOR) return ValueVector();
+    return std::move(value.asValueVector());
+}
+
+ValueMap JsonController::getValueMapFromJsonFile(const std::string& fileName, bool) {
+    return getValueMapFromJson(engine::FileUtils::getInstance()->getStringFromFile(fileName));
+}
+
+ValueVector JsonController::getValueVectorFromJsonFile(const std::string& fileName) {
+    return getValueVectorFromJson(engine::FileUtils::getInstance()->getStringFromFile(fileName));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "engine/base/Value.h"
+
+using namespace engine;
+
+// JSON text to value trees and back; every edge of the game (wire, configuration files,
+// analytics) goes through it. Stateless; safe on any thread.
+class JsonController {
+public:
+    using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+    // Deepest nesting of arrays and objects a text may have; deeper texts read as malformed.
+    static constexpr int kMaxDepth = 1024;
+
+    JsonController() = delete;
+
+    // Pretty JSON (four spaces per level), members in the map's iteration order.
+    static std::string getJsonStringFromValueMap(const ValueMap& map);
+    static std::string getJsonStringFromValueVector(const ValueVector& vector);
+    // Writes one value. Null and non-finite numbers become null, so the text is always valid JSON.
+    static void recurseRapidJson(Writer& writer, const Value& value);
+
+    // The value of the whole text; Value::Null for an empty, malformed or too deeply nested text.
+    static Value getValueFromJson(const std::string& text);
+    // Value::Null when the tree is nested deeper than kMaxDepth.
+    static Value parseValueFromJsonValue(const rapidjson::Value& json);
+    // Empty unless the text is a JSON object.
+    static ValueMap getValueMapFromJson(const std::string& text);
+    // Empty unless the text is a JSON array.
+    static ValueVector getValueVectorFromJson(const std::string& text);
+    // The file is looked up on the resource search paths; a missing one reads as an empty text.
+    // The flag is not used.
+    static ValueMap getValueMapFromJsonFile(const std::string& fileName, bool flag = false);
+    static ValueVector getValueVectorFromJsonFile(const std::string& fileName);
+};
