@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLoader.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 

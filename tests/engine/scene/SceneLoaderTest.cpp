@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/ActionTimeline.h"
 #include "engine/scene/NodePath.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -16,7 +18,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 
@@ -130,6 +132,31 @@ TEST_F(SceneLoaderTest, UnknownKindsAndMalformedPropertiesDegradeToWhatCanBeBuil
     for (Node* n = node; n->getChildrenCount() > 0; n = n->getChildren()[0]) ++depth;
     EXPECT_GT(depth, 30);
     EXPECT_LT(depth, 200);
+}
+
+TEST_F(SceneLoaderTest, MangledDescriptionsNeverBreakTheLoader) {
+    const std::string sample = FileUtils::getInstance()->getStringFromFile(SceneLoader::fullPathForScene("uiSample.csb"));
+    ASSERT_FALSE(sample.empty());
+    std::mt19937 random(7);
+    const std::string pieces[] = {"{", "}", "[", "]", ",", ":", "\"", "0", "-1e308", "null", "true", "\"kind\"",
+                                  "\"children\"", "\xC3", "\\u0000", " "};
+    LogCapture quiet;
+    int built = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::string mangled = sample;
+        for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
+            const std::size_t at = random() % mangled.size();
+            switch (random() % 3) {
+                case 0: mangled.erase(at, 1 + random() % 8); break;
+                case 1: mangled.insert(at, pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))]); break;
+                default: mangled[at] = static_cast<char>(random() % 256); break;
+            }
+        }
+        RefPtr<Node> node(SceneLoader::createNodeFromData(mangled));
+        RefPtr<ActionTimeline> timeline(SceneLoader::createTimelineFromData(mangled));
+        if (node) ++built;
+    }
+    EXPECT_GT(built, 0);  // some edits leave valid JSON: those must still build
 }
 
 TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {

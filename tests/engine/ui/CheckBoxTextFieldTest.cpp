@@ -7,7 +7,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Keyboard.h"
 #include "engine/ui/TextField.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 

@@ -11,7 +11,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 

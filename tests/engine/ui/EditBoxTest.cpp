@@ -6,7 +6,7 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Keyboard.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 using Calls = std::vector<std::string>;

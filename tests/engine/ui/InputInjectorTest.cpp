@@ -7,7 +7,7 @@
 #include "engine/scene/NodePath.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 using TapResult = InputInjector::TapResult;

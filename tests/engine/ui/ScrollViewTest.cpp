@@ -5,7 +5,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 using Calls = std::vector<std::string>;

@@ -7,7 +7,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
 using Calls = std::vector<std::string>;
