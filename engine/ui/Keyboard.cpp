@@ -10,8 +10,9 @@ KeyboardClient::~KeyboardClient() {
 }
 
 Keyboard* Keyboard::getInstance() {
-    static Keyboard instance;
-    return &instance;
+    // Never destroyed: widgets released during static destruction still reach it.
+    static Keyboard* instance = new Keyboard();
+    return instance;
 }
 
 bool Keyboard::attach(KeyboardClient* client) {
