@@ -61,11 +61,11 @@ ActionTimeline::AnimationInfo ActionTimeline::getAnimationInfo(const std::string
     return it == _data->animations.end() ? AnimationInfo{} : it->second;
 }
 
-void ActionTimeline::setAnimationEndCallFunc(const std::string& animationName, std::function<void()> callback) {
+void ActionTimeline::setAnimationEndCallback(const std::string& animationName, std::function<void()> callback) {
     _endCallbacks[animationName] = std::move(callback);
 }
 
-void ActionTimeline::clearAnimationEndCallFunc(const std::string& animationName) {
+void ActionTimeline::clearAnimationEndCallback(const std::string& animationName) {
     _endCallbacks.erase(animationName);
 }
 

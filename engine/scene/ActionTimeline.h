@@ -56,8 +56,8 @@ public:
     bool hasAnimation(const std::string& animationName) const;
     AnimationInfo getAnimationInfo(const std::string& animationName) const;
     // Called each time the animation reaches its end frame; a later one replaces it.
-    void setAnimationEndCallFunc(const std::string& animationName, std::function<void()> callback);
-    void clearAnimationEndCallFunc(const std::string& animationName);
+    void setAnimationEndCallback(const std::string& animationName, std::function<void()> callback);
+    void clearAnimationEndCallback(const std::string& animationName);
 
     // Frame ranges; frames outside 0 to the duration are refused (logged, nothing changes).
     // Playing a range by numbers calls no animation's end callback.

@@ -378,7 +378,7 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
         });
         with(object, "zoomOnPress", path, [&](const Json& v) {
             if (!v.IsBool()) return false;
-            button->setPressedActionEnabled(v.GetBool());
+            button->setZoomOnPress(v.GetBool());
             return true;
         });
     }
@@ -412,9 +412,9 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
         });
         with(object, "placeholderColor", path, [&](const Json& v) {
             Color4B c;
-            return readColor4(v, c) && (field->setPlaceHolderColor(c), true);
+            return readColor4(v, c) && (field->setPlaceholderColor(c), true);
         });
-        with(object, "placeholder", path, [&](const Json& v) { return readString(v, s) && (field->setPlaceHolder(s), true); });
+        with(object, "placeholder", path, [&](const Json& v) { return readString(v, s) && (field->setPlaceholder(s), true); });
         with(object, "maxLength", path, [&](const Json& v) {
             int n = 0;
             if (!readInt(v, n) || n < 0) return false;
@@ -427,8 +427,8 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
 
     if (auto* box = dynamic_cast<ui::CheckBox*>(node)) {
         std::string s;
-        with(object, "background", path, [&](const Json& v) { return readString(v, s) && (box->loadTextureBackGround(s), true); });
-        with(object, "cross", path, [&](const Json& v) { return readString(v, s) && (box->loadTextureFrontCross(s), true); });
+        with(object, "background", path, [&](const Json& v) { return readString(v, s) && (box->loadTextureBackground(s), true); });
+        with(object, "cross", path, [&](const Json& v) { return readString(v, s) && (box->loadTextureCross(s), true); });
         with(object, "selected", path, [&](const Json& v) { return v.IsBool() && (box->setSelected(v.GetBool()), true); });
     }
 
@@ -458,9 +458,9 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
         with(object, "backgroundColor", path, [&](const Json& v) {
             Color4B c;
             if (!readColor4(v, c)) return false;
-            panel->setBackGroundColorEnabled(true);
-            panel->setBackGroundColor(Color3B(c.r, c.g, c.b));
-            panel->setBackGroundColorOpacity(c.a);
+            panel->setBackgroundColorEnabled(true);
+            panel->setBackgroundColor(Color3B(c.r, c.g, c.b));
+            panel->setBackgroundOpacity(c.a);
             return true;
         });
         with(object, "clipping", path, [&](const Json& v) { return v.IsBool() && (panel->setClippingEnabled(v.GetBool()), true); });
@@ -548,7 +548,7 @@ void Builder::applyCallbacks(Node* node, const Json& object, const std::string& 
     });
     with(callbacks, "event", path, [&](const Json& v) {
         if (!v.IsString()) return false;
-        ui::Widget::ccWidgetEventCallback cb = resolver->onLocateEventCallback(v.GetString());
+        ui::Widget::EventCallback cb = resolver->onLocateEventCallback(v.GetString());
         if (!cb) return true;
         if (auto* box = dynamic_cast<ui::CheckBox*>(widget)) {
             box->addEventListener([cb](Ref* sender, ui::CheckBox::EventType type) { cb(sender, static_cast<int>(type)); });

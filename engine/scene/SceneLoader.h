@@ -18,9 +18,9 @@ class Node;
 class SceneCallbackResolver {
 public:
     virtual ~SceneCallbackResolver() = default;
-    virtual ui::Widget::ccWidgetTouchCallback onLocateTouchCallback(const std::string& callbackName) = 0;
-    virtual ui::Widget::ccWidgetClickCallback onLocateClickCallback(const std::string& callbackName) = 0;
-    virtual ui::Widget::ccWidgetEventCallback onLocateEventCallback(const std::string& callbackName) = 0;
+    virtual ui::Widget::TouchCallback onLocateTouchCallback(const std::string& callbackName) = 0;
+    virtual ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) = 0;
+    virtual ui::Widget::EventCallback onLocateEventCallback(const std::string& callbackName) = 0;
 };
 
 // One node of a description: its name path below the root and the kind that was built.

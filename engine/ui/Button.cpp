@@ -65,8 +65,8 @@ void Button::setTitleFontSize(float size) {
     if (std::isfinite(size) && size > 0.f) _titleFontSize = size;
 }
 
-void Button::setPressedActionEnabled(bool enabled) {
-    _pressedActionEnabled = enabled;
+void Button::setZoomOnPress(bool enabled) {
+    _zoomOnPress = enabled;
     if (!enabled) endZoom();
 }
 
@@ -74,14 +74,14 @@ void Button::setZoomScale(float scale) {
     if (std::isfinite(scale)) _zoomScale = scale;
 }
 
-void Button::onPressStateChangedToNormal() {
+void Button::showNormal() {
     _look = Look::Normal;
     endZoom();
 }
 
-void Button::onPressStateChangedToPressed() {
+void Button::showPressed() {
     _look = Look::Pressed;
-    if (!_pressedActionEnabled || _zoomed) return;
+    if (!_zoomOnPress || _zoomed) return;
     _zoomed = true;
     _scaleXBeforeZoom = getScaleX();
     _scaleYBeforeZoom = getScaleY();
@@ -89,7 +89,7 @@ void Button::onPressStateChangedToPressed() {
     setScaleY(_scaleYBeforeZoom * (1.f + _zoomScale));
 }
 
-void Button::onPressStateChangedToDisabled() {
+void Button::showDisabled() {
     _look = Look::Disabled;
     endZoom();
 }
@@ -101,7 +101,7 @@ void Button::endZoom() {
     setScaleY(_scaleYBeforeZoom);
 }
 
-void Button::copySpecialProperties(Widget* model) {
+void Button::copyKindProperties(Widget* model) {
     auto* button = static_cast<Button*>(model);
     _normal = button->_normal;
     _pressed = button->_pressed;
@@ -111,7 +111,7 @@ void Button::copySpecialProperties(Widget* model) {
     _titleFontName = button->_titleFontName;
     _titleFontSize = button->_titleFontSize;
     _titleColor = button->_titleColor;
-    _pressedActionEnabled = button->_pressedActionEnabled;
+    _zoomOnPress = button->_zoomOnPress;
     _zoomScale = button->_zoomScale;
     // A model caught mid-press lends its resting scale, not the zoomed one.
     if (button->_zoomed) {

@@ -42,19 +42,19 @@ public:
     const Color3B& getTitleColor() const { return _titleColor; }
 
     // While pressed the button is drawn larger by the zoom scale (0.1 by default).
-    void setPressedActionEnabled(bool enabled);
-    bool isPressedActionEnabled() const { return _pressedActionEnabled; }
+    void setZoomOnPress(bool enabled);
+    bool isZoomOnPress() const { return _zoomOnPress; }
     void setZoomScale(float scale);
     float getZoomScale() const { return _zoomScale; }
 
-    std::string getDescription() const override { return "button"; }
+    std::string getKindName() const override { return "button"; }
 
 protected:
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToPressed() override;
-    void onPressStateChangedToDisabled() override;
-    Widget* createCloneInstance() override { return Button::create(); }
-    void copySpecialProperties(Widget* model) override;
+    void showNormal() override;
+    void showPressed() override;
+    void showDisabled() override;
+    Widget* createEmptyCopy() override { return Button::create(); }
+    void copyKindProperties(Widget* model) override;
 
 private:
     enum class Look { Normal, Pressed, Disabled };
@@ -70,7 +70,7 @@ private:
     std::string _titleFontName;
     float _titleFontSize = 14.f;
     Color3B _titleColor = Color3B::WHITE;
-    bool _pressedActionEnabled = false;
+    bool _zoomOnPress = false;
     float _zoomScale = 0.1f;
     bool _zoomed = false;
     float _scaleXBeforeZoom = 1.f;

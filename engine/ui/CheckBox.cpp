@@ -18,27 +18,27 @@ bool CheckBox::init() {
 
 bool CheckBox::init(const std::string& background, const std::string& cross) {
     if (!init()) return false;
-    loadTextureBackGround(background);
-    loadTextureFrontCross(cross);
+    loadTextureBackground(background);
+    loadTextureCross(cross);
     return true;
 }
 
 void CheckBox::loadTextures(const std::string& background, const std::string& backgroundSelected,
                             const std::string& cross, const std::string& backgroundDisabled,
                             const std::string& crossDisabled) {
-    loadTextureBackGround(background);
+    loadTextureBackground(background);
     _backgroundSelected = backgroundSelected;
-    loadTextureFrontCross(cross);
+    loadTextureCross(cross);
     _backgroundDisabled = backgroundDisabled;
     _crossDisabled = crossDisabled;
 }
 
-void CheckBox::loadTextureBackGround(const std::string& frameName) {
+void CheckBox::loadTextureBackground(const std::string& frameName) {
     _background = frameName;
     adoptFrameSize();
 }
 
-void CheckBox::loadTextureFrontCross(const std::string& frameName) {
+void CheckBox::loadTextureCross(const std::string& frameName) {
     _cross = frameName;
 }
 
@@ -54,17 +54,17 @@ void CheckBox::setContentSize(const Size& size) {
     Widget::setContentSize(size);
 }
 
-void CheckBox::releaseUpEvent() {
+void CheckBox::handleRelease() {
     RefPtr<CheckBox> hold(this);
-    Widget::releaseUpEvent();
+    Widget::handleRelease();
     _selected = !_selected;
     if (_eventCallback) {
-        ccCheckBoxCallback callback = _eventCallback;
+        CheckBoxCallback callback = _eventCallback;
         callback(this, _selected ? EventType::SELECTED : EventType::UNSELECTED);
     }
 }
 
-void CheckBox::copySpecialProperties(Widget* model) {
+void CheckBox::copyKindProperties(Widget* model) {
     auto* box = static_cast<CheckBox*>(model);
     _selected = box->_selected;
     _eventCallback = box->_eventCallback;

@@ -14,7 +14,7 @@ namespace ui {
 class CheckBox : public Widget {
 public:
     enum class EventType { SELECTED = 0, UNSELECTED = 1 };
-    using ccCheckBoxCallback = std::function<void(Ref*, EventType)>;
+    using CheckBoxCallback = std::function<void(Ref*, EventType)>;
 
     ENGINE_CREATE_FUNC(CheckBox)
     // Pictures by sprite-frame name: the box and its tick.
@@ -27,30 +27,30 @@ public:
     bool isSelected() const { return _selected; }
 
     // One listener; a later one replaces it.
-    void addEventListener(const ccCheckBoxCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const CheckBoxCallback& callback) { _eventCallback = callback; }
 
     void loadTextures(const std::string& background, const std::string& backgroundSelected,
                       const std::string& cross, const std::string& backgroundDisabled,
                       const std::string& crossDisabled);
-    void loadTextureBackGround(const std::string& frameName);
-    void loadTextureFrontCross(const std::string& frameName);
-    const std::string& getBackGroundTextureName() const { return _background; }
-    const std::string& getFrontCrossTextureName() const { return _cross; }
+    void loadTextureBackground(const std::string& frameName);
+    void loadTextureCross(const std::string& frameName);
+    const std::string& getBackgroundTextureName() const { return _background; }
+    const std::string& getCrossTextureName() const { return _cross; }
 
     void setContentSize(const Size& size) override;
 
-    std::string getDescription() const override { return "checkbox"; }
+    std::string getKindName() const override { return "checkbox"; }
 
 protected:
-    void releaseUpEvent() override;
-    Widget* createCloneInstance() override { return CheckBox::create(); }
-    void copySpecialProperties(Widget* model) override;
+    void handleRelease() override;
+    Widget* createEmptyCopy() override { return CheckBox::create(); }
+    void copyKindProperties(Widget* model) override;
 
 private:
     void adoptFrameSize();
 
     bool _selected = false;
-    ccCheckBoxCallback _eventCallback;
+    CheckBoxCallback _eventCallback;
     std::string _background;
     std::string _backgroundSelected;
     std::string _cross;

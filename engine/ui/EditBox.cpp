@@ -9,13 +9,7 @@ namespace engine {
 namespace ui {
 
 EditBox* EditBox::create(const Size& size, Scale9Sprite* background) {
-    auto* box = new (std::nothrow) EditBox();
-    if (box && box->initWithSizeAndBackgroundSprite(size, background)) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createAutoreleased<EditBox>(size, background);
 }
 
 EditBox* EditBox::create(const Size& size, const std::string& backgroundFrameName) {
@@ -28,7 +22,7 @@ bool EditBox::init() {
     return true;
 }
 
-bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* background) {
+bool EditBox::init(const Size& size, Scale9Sprite* background) {
     if (!init()) return false;
     setBackground(background);
     setContentSize(size);
@@ -96,9 +90,9 @@ void EditBox::onExit() {
     Widget::onExit();
 }
 
-void EditBox::releaseUpEvent() {
+void EditBox::handleRelease() {
     RefPtr<EditBox> hold(this);
-    Widget::releaseUpEvent();
+    Widget::handleRelease();
     if (isRunning()) openKeyboard();
 }
 
@@ -147,7 +141,7 @@ void EditBox::keyboardReturn() {
     if (_delegate) _delegate->editBoxReturn(this);
 }
 
-void EditBox::copySpecialProperties(Widget* model) {
+void EditBox::copyKindProperties(Widget* model) {
     auto* box = static_cast<EditBox*>(model);
     _text = box->_text;
     _fontName = box->_fontName;
@@ -168,7 +162,7 @@ void EditBox::copySpecialProperties(Widget* model) {
     }
 }
 
-void EditBox::copyClonedWidgetChildren(Widget* model) {
+void EditBox::copyChildrenFrom(Widget* model) {
     auto* box = static_cast<EditBox*>(model);
     for (Node* child : model->getChildren()) {
         if (child == box->_background.get()) continue;

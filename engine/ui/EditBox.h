@@ -49,7 +49,7 @@ public:
     static EditBox* create(const Size& size, const std::string& backgroundFrameName);
 
     bool init() override;
-    bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* background);
+    bool init(const Size& size, Scale9Sprite* background);
 
     void setText(const std::string& text);
     const std::string& getText() const { return _text; }
@@ -64,8 +64,8 @@ public:
     void setFontColor(const Color4B& color) { _fontColor = color; }
     const Color4B& getFontColor() const { return _fontColor; }
 
-    void setPlaceHolder(const std::string& text) { _placeholder = text; }
-    const std::string& getPlaceHolder() const { return _placeholder; }
+    void setPlaceholder(const std::string& text) { _placeholder = text; }
+    const std::string& getPlaceholder() const { return _placeholder; }
     void setPlaceholderFont(const std::string& name, float size);
     void setPlaceholderFontName(const std::string& name) { _placeholderFontName = name; }
     const std::string& getPlaceholderFontName() const { return _placeholderFontName; }
@@ -98,7 +98,7 @@ public:
     // The background follows the box's size.
     void setContentSize(const Size& size) override;
     void onExit() override;
-    std::string getDescription() const override { return "editbox"; }
+    std::string getKindName() const override { return "editbox"; }
 
     // KeyboardClient
     void keyboardDidAttach() override;
@@ -108,10 +108,10 @@ public:
     void keyboardReturn() override;
 
 protected:
-    void releaseUpEvent() override;
-    Widget* createCloneInstance() override { return EditBox::create(); }
-    void copySpecialProperties(Widget* model) override;
-    void copyClonedWidgetChildren(Widget* model) override;
+    void handleRelease() override;
+    Widget* createEmptyCopy() override { return EditBox::create(); }
+    void copyKindProperties(Widget* model) override;
+    void copyChildrenFrom(Widget* model) override;
 
 private:
     void setBackground(Scale9Sprite* background);

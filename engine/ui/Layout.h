@@ -14,21 +14,21 @@ class Layout : public Widget {
 public:
     ENGINE_CREATE_FUNC(Layout)
 
-    void setBackGroundColorEnabled(bool enabled) { _backgroundEnabled = enabled; }
-    bool isBackGroundColorEnabled() const { return _backgroundEnabled; }
-    void setBackGroundColor(const Color3B& color) { _backgroundColor = color; }
-    const Color3B& getBackGroundColor() const { return _backgroundColor; }
-    void setBackGroundColorOpacity(std::uint8_t opacity) { _backgroundOpacity = opacity; }
-    std::uint8_t getBackGroundColorOpacity() const { return _backgroundOpacity; }
+    void setBackgroundColorEnabled(bool enabled) { _backgroundEnabled = enabled; }
+    bool isBackgroundColorEnabled() const { return _backgroundEnabled; }
+    void setBackgroundColor(const Color3B& color) { _backgroundColor = color; }
+    const Color3B& getBackgroundColor() const { return _backgroundColor; }
+    void setBackgroundOpacity(std::uint8_t opacity) { _backgroundOpacity = opacity; }
+    std::uint8_t getBackgroundOpacity() const { return _backgroundOpacity; }
 
     void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const override { return _clippingEnabled; }
 
-    std::string getDescription() const override { return "panel"; }
+    std::string getKindName() const override { return "panel"; }
 
 protected:
-    Widget* createCloneInstance() override { return Layout::create(); }
-    void copySpecialProperties(Widget* model) override {
+    Widget* createEmptyCopy() override { return Layout::create(); }
+    void copyKindProperties(Widget* model) override {
         auto* layout = static_cast<Layout*>(model);
         _backgroundEnabled = layout->_backgroundEnabled;
         _backgroundColor = layout->_backgroundColor;

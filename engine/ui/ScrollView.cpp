@@ -271,7 +271,7 @@ void ScrollView::onExit() {
 
 // --- cloning
 
-void ScrollView::copySpecialProperties(Widget* model) {
+void ScrollView::copyKindProperties(Widget* model) {
     auto* view = static_cast<ScrollView*>(model);
     _direction = view->_direction;
     _bounceEnabled = view->_bounceEnabled;
@@ -285,7 +285,7 @@ void ScrollView::copySpecialProperties(Widget* model) {
     }
 }
 
-void ScrollView::copyClonedWidgetChildren(Widget* model) {
+void ScrollView::copyChildrenFrom(Widget* model) {
     auto* view = static_cast<ScrollView*>(model);
     if (!view->_container || !_container) return;
     for (Node* child : view->_container->getChildren()) {

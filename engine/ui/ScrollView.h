@@ -72,7 +72,7 @@ public:
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
     void onExit() override;
 
-    std::string getDescription() const override { return "scrollview"; }
+    std::string getKindName() const override { return "scrollview"; }
 
 protected:
     bool onTouchBegan(Touch* touch, Event* event) override;
@@ -80,9 +80,9 @@ protected:
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
 
-    Widget* createCloneInstance() override { return ScrollView::create(); }
-    void copySpecialProperties(Widget* model) override;
-    void copyClonedWidgetChildren(Widget* model) override;
+    Widget* createEmptyCopy() override { return ScrollView::create(); }
+    void copyKindProperties(Widget* model) override;
+    void copyChildrenFrom(Widget* model) override;
 
 private:
     struct Bounds {

@@ -38,8 +38,8 @@ void Text::setFontSize(float size) {
     adaptSize();
 }
 
-void Text::ignoreContentAdaptWithSize(bool ignore) {
-    _adaptToText = ignore;
+void Text::setSizeFollowsText(bool follows) {
+    _adaptToText = follows;
     adaptSize();
 }
 
@@ -71,7 +71,7 @@ Size Text::estimateTextSize(const std::string& text, float fontSize) {
     return Size(widest, static_cast<float>(lines) * Label::LINE_HEIGHT_PER_FONT_SIZE * fontSize);
 }
 
-void Text::copySpecialProperties(Widget* model) {
+void Text::copyKindProperties(Widget* model) {
     auto* text = static_cast<Text*>(model);
     _fontName = text->_fontName;
     _fontSize = text->_fontSize;

@@ -35,18 +35,18 @@ public:
     const Color4B& getTextColor() const { return _textColor; }
 
     // true (the default): the content size follows the text. false: it stays as set.
-    void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _adaptToText; }
+    void setSizeFollowsText(bool follows);
+    bool isSizeFollowingText() const { return _adaptToText; }
     // A fixed text area: sets the content size and stops it following the text.
     void setTextAreaSize(const Size& size);
 
-    std::string getDescription() const override { return "text"; }
+    std::string getKindName() const override { return "text"; }
 
     static Size estimateTextSize(const std::string& text, float fontSize);
 
 protected:
-    Widget* createCloneInstance() override { return Text::create(); }
-    void copySpecialProperties(Widget* model) override;
+    Widget* createEmptyCopy() override { return Text::create(); }
+    void copyKindProperties(Widget* model) override;
 
 private:
     void adaptSize();

@@ -23,7 +23,7 @@ bool TextField::init(const std::string& placeholder, const std::string& fontName
     if (!init()) return false;
     _fontName = fontName;
     setFontSize(fontSize);
-    setPlaceHolder(placeholder);
+    setPlaceholder(placeholder);
     return true;
 }
 
@@ -36,7 +36,7 @@ std::size_t TextField::getStringLength() const {
     return utf8Length(_text);
 }
 
-void TextField::setPlaceHolder(const std::string& text) {
+void TextField::setPlaceholder(const std::string& text) {
     _placeholder = text;
     adaptSize();
 }
@@ -70,8 +70,8 @@ bool TextField::isAttachedWithIME() const {
     return Keyboard::getInstance()->isAttachedTo(this);
 }
 
-void TextField::ignoreContentAdaptWithSize(bool ignore) {
-    _adaptToText = ignore;
+void TextField::setSizeFollowsText(bool follows) {
+    _adaptToText = follows;
     adaptSize();
 }
 
@@ -91,16 +91,16 @@ void TextField::onExit() {
     Widget::onExit();
 }
 
-void TextField::releaseUpEvent() {
+void TextField::handleRelease() {
     RefPtr<TextField> hold(this);
-    Widget::releaseUpEvent();
+    Widget::handleRelease();
     if (isRunning()) attachWithIME();
 }
 
 void TextField::fire(EventType type) {
     if (!_eventCallback) return;
     RefPtr<TextField> hold(this);
-    ccTextFieldCallback callback = _eventCallback;
+    TextFieldCallback callback = _eventCallback;
     callback(this, type);
 }
 
@@ -138,7 +138,7 @@ void TextField::keyboardReturn() {
     detachWithIME();
 }
 
-void TextField::copySpecialProperties(Widget* model) {
+void TextField::copyKindProperties(Widget* model) {
     auto* field = static_cast<TextField*>(model);
     _placeholder = field->_placeholder;
     _fontName = field->_fontName;

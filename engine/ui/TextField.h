@@ -20,7 +20,7 @@ namespace ui {
 class TextField : public Widget, public KeyboardClient {
 public:
     enum class EventType { ATTACH_WITH_IME = 0, DETACH_WITH_IME = 1, INSERT_TEXT = 2, DELETE_BACKWARD = 3 };
-    using ccTextFieldCallback = std::function<void(Ref*, EventType)>;
+    using TextFieldCallback = std::function<void(Ref*, EventType)>;
 
     ENGINE_CREATE_FUNC(TextField)
     static TextField* create(const std::string& placeholder, const std::string& fontName, float fontSize);
@@ -34,10 +34,10 @@ public:
     // Characters (code points) of the text.
     std::size_t getStringLength() const;
 
-    void setPlaceHolder(const std::string& text);
-    const std::string& getPlaceHolder() const { return _placeholder; }
-    void setPlaceHolderColor(const Color4B& color) { _placeholderColor = color; }
-    const Color4B& getPlaceHolderColor() const { return _placeholderColor; }
+    void setPlaceholder(const std::string& text);
+    const std::string& getPlaceholder() const { return _placeholder; }
+    void setPlaceholderColor(const Color4B& color) { _placeholderColor = color; }
+    const Color4B& getPlaceholderColor() const { return _placeholderColor; }
     void setTextColor(const Color4B& color) { _textColor = color; }
     const Color4B& getTextColor() const { return _textColor; }
     void setFontName(const std::string& name) { _fontName = name; }
@@ -53,7 +53,7 @@ public:
     int getMaxLength() const { return _maxLength; }
 
     // One listener; a later one replaces it.
-    void addEventListener(const ccTextFieldCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const TextFieldCallback& callback) { _eventCallback = callback; }
 
     // True when the field holds the keyboard afterwards (a disabled field never gets it).
     bool attachWithIME();
@@ -63,12 +63,12 @@ public:
     void didNotSelectSelf() { detachWithIME(); }
 
     // As for texts: the size follows the text (the placeholder while empty) unless fixed.
-    void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _adaptToText; }
+    void setSizeFollowsText(bool follows);
+    bool isSizeFollowingText() const { return _adaptToText; }
     void setTextAreaSize(const Size& size);
 
     void onExit() override;
-    std::string getDescription() const override { return "textfield"; }
+    std::string getKindName() const override { return "textfield"; }
 
     // KeyboardClient
     void keyboardDidAttach() override;
@@ -78,9 +78,9 @@ public:
     void keyboardReturn() override;
 
 protected:
-    void releaseUpEvent() override;
-    Widget* createCloneInstance() override { return TextField::create(); }
-    void copySpecialProperties(Widget* model) override;
+    void handleRelease() override;
+    Widget* createEmptyCopy() override { return TextField::create(); }
+    void copyKindProperties(Widget* model) override;
 
 private:
     void fire(EventType type);
@@ -95,7 +95,7 @@ private:
     bool _maxLengthEnabled = false;
     int _maxLength = 0;
     bool _adaptToText = true;
-    ccTextFieldCallback _eventCallback;
+    TextFieldCallback _eventCallback;
 };
 
 }  // namespace ui

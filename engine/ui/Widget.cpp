@@ -78,11 +78,11 @@ void Widget::setHighlighted(bool highlighted) {
 
 void Widget::updateLook() {
     if (!_bright) {
-        onPressStateChangedToDisabled();
+        showDisabled();
     } else if (_highlighted) {
-        onPressStateChangedToPressed();
+        showPressed();
     } else {
-        onPressStateChangedToNormal();
+        showNormal();
     }
 }
 
@@ -94,7 +94,7 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
     return Rect(0.f, 0.f, size.width, size.height).containsPoint(p);
 }
 
-bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
+bool Widget::clippingAncestorsContain(const Vec2& worldPoint) const {
     for (Node* p = getParent(); p; p = p->getParent()) {
         auto* widget = dynamic_cast<Widget*>(p);
         if (widget && widget->isClippingEnabled() && !widget->hitTest(worldPoint)) return false;
@@ -121,7 +121,7 @@ Widget* Widget::getWidgetParent() const {
 bool Widget::onTouchBegan(Touch* touch, Event*) {
     if (!touch || !_touchEnabled || !_enabled || !isAncestorsEnabled()) return false;
     const Vec2 p = touch->getLocation();
-    if (!hitTest(p) || !isClippingParentContainsPoint(p)) return false;
+    if (!hitTest(p) || !clippingAncestorsContain(p)) return false;
     // One finger at a time: another finger on a held widget is kept from those below (when
     // swallowing) and otherwise ignored.
     if (_tracking && touch->getId() != _trackedTouchId) return _swallowTouches;
@@ -132,7 +132,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
     _touchMovePosition = p;
     setHighlighted(true);
     propagate(TouchEventType::BEGAN, touch);
-    pushDownEvent();
+    handlePress();
     return true;
 }
 
@@ -149,9 +149,9 @@ void Widget::onTouchMoved(Touch* touch, Event*) {
     if (!isTrackedTouch(touch)) return;
     RefPtr<Widget> hold(this);
     _touchMovePosition = touch->getLocation();
-    setHighlighted(hitTest(_touchMovePosition) && isClippingParentContainsPoint(_touchMovePosition));
+    setHighlighted(hitTest(_touchMovePosition) && clippingAncestorsContain(_touchMovePosition));
     propagate(TouchEventType::MOVED, touch);
-    moveEvent();
+    handleMove();
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
@@ -162,12 +162,12 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     propagate(TouchEventType::ENDED, touch);
     // Where the finger lifts counts, also when no move reported getting there.
     const bool inside = _highlighted && _enabled && hitTest(_touchEndPosition) &&
-                        isClippingParentContainsPoint(_touchEndPosition);
+                        clippingAncestorsContain(_touchEndPosition);
     setHighlighted(false);
     if (inside) {
-        releaseUpEvent();
+        handleRelease();
     } else {
-        cancelUpEvent();
+        handleCancel();
     }
 }
 
@@ -178,7 +178,7 @@ void Widget::onTouchCancelled(Touch* touch, Event*) {
     _touchEndPosition = touch->getLocation();
     setHighlighted(false);
     propagate(TouchEventType::CANCELED, touch);
-    cancelUpEvent();
+    handleCancel();
 }
 
 void Widget::propagate(TouchEventType type, Touch* touch) {
@@ -194,38 +194,38 @@ void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* tou
 void Widget::fireTouchEvent(TouchEventType type) {
     if (!_touchCallback) return;
     // A copy: the handler may replace the callback.
-    ccWidgetTouchCallback callback = _touchCallback;
+    TouchCallback callback = _touchCallback;
     callback(this, type);
 }
 
-void Widget::pushDownEvent() {
+void Widget::handlePress() {
     fireTouchEvent(TouchEventType::BEGAN);
 }
 
-void Widget::moveEvent() {
+void Widget::handleMove() {
     fireTouchEvent(TouchEventType::MOVED);
 }
 
-void Widget::releaseUpEvent() {
+void Widget::handleRelease() {
     RefPtr<Widget> hold(this);
     fireTouchEvent(TouchEventType::ENDED);
     if (_clickCallback) {
-        ccWidgetClickCallback callback = _clickCallback;
+        ClickCallback callback = _clickCallback;
         callback(this);
     }
 }
 
-void Widget::cancelUpEvent() {
+void Widget::handleCancel() {
     fireTouchEvent(TouchEventType::CANCELED);
 }
 
 // --- cloning
 
 Widget* Widget::clone() {
-    Widget* copy = createCloneInstance();
+    Widget* copy = createEmptyCopy();
     if (!copy) return nullptr;
     copy->copyProperties(this);
-    copy->copyClonedWidgetChildren(this);
+    copy->copyChildrenFrom(this);
     return copy;
 }
 
@@ -240,11 +240,11 @@ void Widget::copyProperties(Widget* model) {
     _actionTag = model->_actionTag;
     _touchCallback = model->_touchCallback;
     _clickCallback = model->_clickCallback;
-    copySpecialProperties(model);
+    copyKindProperties(model);
     updateLook();
 }
 
-void Widget::copyClonedWidgetChildren(Widget* model) {
+void Widget::copyChildrenFrom(Widget* model) {
     for (Node* child : model->getChildren()) {
         if (Node* copy = cloneNodeTree(child)) addChild(copy);
     }

@@ -25,10 +25,10 @@ namespace ui {
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
-    using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
-    using ccWidgetClickCallback = std::function<void(Ref*)>;
+    using TouchCallback = std::function<void(Ref*, TouchEventType)>;
+    using ClickCallback = std::function<void(Ref*)>;
     // The kind's own event (check box, text field ...) as its number.
-    using ccWidgetEventCallback = std::function<void(Ref*, int)>;
+    using EventCallback = std::function<void(Ref*, int)>;
 
     ENGINE_CREATE_FUNC(Widget)
 
@@ -54,8 +54,8 @@ public:
     bool isHighlighted() const { return _highlighted; }
 
     // One of each; a later one replaces the earlier.
-    void addTouchEventListener(const ccWidgetTouchCallback& callback) { _touchCallback = callback; }
-    void addClickEventListener(const ccWidgetClickCallback& callback) { _clickCallback = callback; }
+    void addTouchEventListener(const TouchCallback& callback) { _touchCallback = callback; }
+    void addClickEventListener(const ClickCallback& callback) { _clickCallback = callback; }
     // A free integer for whoever handles the widget's touches (0 when created).
     void setActionTag(int tag) { _actionTag = tag; }
     int getActionTag() const { return _actionTag; }
@@ -63,7 +63,7 @@ public:
     // The point (world space) is inside the widget's content rectangle.
     virtual bool hitTest(const Vec2& worldPoint) const;
     // Every clipping ancestor contains the point.
-    bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
+    bool clippingAncestorsContain(const Vec2& worldPoint) const;
     // Where the current or last touch began, moved to and ended (world space).
     const Vec2& getTouchBeganPosition() const { return _touchBeganPosition; }
     const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
@@ -76,7 +76,7 @@ public:
     // children (autoreleased; null when it cannot be built). The copy has no parent.
     Widget* clone();
     // The kind's name, as written in scene descriptions ("widget", "button" ...).
-    virtual std::string getDescription() const { return "widget"; }
+    virtual std::string getKindName() const { return "widget"; }
 
     // Called by a child widget with each phase of a touch it claimed, so enclosing widgets can
     // react (a scroll view drags). The default hands it on to the next enclosing widget.
@@ -96,20 +96,20 @@ protected:
 
     // The phases as the widget reports them; kinds extend them (check boxes toggle on a
     // release inside, text fields open the keyboard ...). Each fires the touch callback.
-    virtual void pushDownEvent();
-    virtual void moveEvent();
-    virtual void releaseUpEvent();  // ENDED, then the click callback
-    virtual void cancelUpEvent();
+    virtual void handlePress();
+    virtual void handleMove();
+    virtual void handleRelease();  // ENDED, then the click callback
+    virtual void handleCancel();
 
     // Look changes; kinds show the matching picture.
-    virtual void onPressStateChangedToNormal() {}
-    virtual void onPressStateChangedToPressed() {}
-    virtual void onPressStateChangedToDisabled() {}
+    virtual void showNormal() {}
+    virtual void showPressed() {}
+    virtual void showDisabled() {}
 
     // Cloning: an empty instance of the same kind, then its properties, then the children.
-    virtual Widget* createCloneInstance() { return Widget::create(); }
-    virtual void copySpecialProperties(Widget* model) {}
-    virtual void copyClonedWidgetChildren(Widget* model);
+    virtual Widget* createEmptyCopy() { return Widget::create(); }
+    virtual void copyKindProperties(Widget* model) {}
+    virtual void copyChildrenFrom(Widget* model);
     void copyProperties(Widget* model);
 
     void fireTouchEvent(TouchEventType type);
@@ -135,8 +135,8 @@ private:
     Vec2 _touchBeganPosition;
     Vec2 _touchMovePosition;
     Vec2 _touchEndPosition;
-    ccWidgetTouchCallback _touchCallback;
-    ccWidgetClickCallback _clickCallback;
+    TouchCallback _touchCallback;
+    ClickCallback _clickCallback;
 };
 
 // Copies a node tree (autoreleased, no parent): widgets clone themselves, sprites and plain

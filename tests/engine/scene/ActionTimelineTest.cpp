@@ -39,8 +39,8 @@ protected:
         dot = root->getChildByName("dot");
         timeline = SceneLoader::createTimelineFromData(kDescription);
         ASSERT_NE(timeline, nullptr);
-        timeline->setAnimationEndCallFunc("move", [this] { ends.push_back("move"); });
-        timeline->setAnimationEndCallFunc("rise", [this] { ends.push_back("rise"); });
+        timeline->setAnimationEndCallback("move", [this] { ends.push_back("move"); });
+        timeline->setAnimationEndCallback("rise", [this] { ends.push_back("rise"); });
     }
     // Frames of 0.1 s: one timeline frame each.
     void frames(int n) { runFrames(n, 0.1f); }
@@ -119,7 +119,7 @@ TEST_F(ActionTimelineTest, GoesToAFrameAndPausesEvenBeforeItRuns) {
 }
 
 TEST_F(ActionTimelineTest, AnEndCallbackMayPlayTheNextAnimation) {
-    timeline->setAnimationEndCallFunc("move", [this] {
+    timeline->setAnimationEndCallback("move", [this] {
         ends.push_back("move");
         timeline->play("rise", true);
     });

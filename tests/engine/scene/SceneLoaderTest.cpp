@@ -200,7 +200,7 @@ TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {
              EXPECT_FLOAT_EQ(b->getTitleFontSize(), 18.f);
              EXPECT_EQ(b->getTitleColor(), Color3B::BLACK);
              EXPECT_FALSE(b->isEnabled());
-             EXPECT_TRUE(b->isPressedActionEnabled());
+             EXPECT_TRUE(b->isZoomOnPress());
          }},
         {R"({"kind": "text", "name": "n", "text": "abc", "font": "fonts/bold.ttf", "fontSize": 10,
              "textColor": [9, 8, 7, 6]})",
@@ -223,10 +223,10 @@ TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {
          [](Node* n) {
              auto* f = dynamic_cast<ui::TextField*>(n);
              ASSERT_NE(f, nullptr);
-             EXPECT_EQ(f->getPlaceHolder(), "Name");
+             EXPECT_EQ(f->getPlaceholder(), "Name");
              EXPECT_TRUE(f->isMaxLengthEnabled());
              EXPECT_EQ(f->getString(), "abc");
-             EXPECT_EQ(f->getPlaceHolderColor(), Color4B(1, 1, 1, 255));
+             EXPECT_EQ(f->getPlaceholderColor(), Color4B(1, 1, 1, 255));
              EXPECT_FLOAT_EQ(f->getFontSize(), 12.f);
          }},
         {R"({"kind": "checkbox", "name": "n", "selected": true, "background": "bg.png", "cross": "x.png"})",
@@ -234,7 +234,7 @@ TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {
              auto* c = dynamic_cast<ui::CheckBox*>(n);
              ASSERT_NE(c, nullptr);
              EXPECT_TRUE(c->isSelected());
-             EXPECT_EQ(c->getFrontCrossTextureName(), "x.png");
+             EXPECT_EQ(c->getCrossTextureName(), "x.png");
          }},
         {R"({"kind": "scrollview", "name": "n", "size": [100, 50], "innerSize": [300, 200], "direction": "both",
              "bounce": true, "scrollBar": false, "clipping": false, "children": [{"name": "item"}]})",
@@ -254,9 +254,9 @@ TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {
          [](Node* n) {
              auto* p = dynamic_cast<ui::Layout*>(n);
              ASSERT_NE(p, nullptr);
-             EXPECT_TRUE(p->isBackGroundColorEnabled());
-             EXPECT_EQ(p->getBackGroundColor(), Color3B(10, 20, 30));
-             EXPECT_EQ(p->getBackGroundColorOpacity(), 40);
+             EXPECT_TRUE(p->isBackgroundColorEnabled());
+             EXPECT_EQ(p->getBackgroundColor(), Color3B(10, 20, 30));
+             EXPECT_EQ(p->getBackgroundOpacity(), 40);
              EXPECT_TRUE(p->isClippingEnabled());
              EXPECT_TRUE(p->isTouchEnabled());
          }},
@@ -286,15 +286,15 @@ TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {
 class CallbackRoot : public Node, public SceneCallbackResolver {
 public:
     ENGINE_CREATE_FUNC(CallbackRoot)
-    ui::Widget::ccWidgetTouchCallback onLocateTouchCallback(const std::string& name) override {
+    ui::Widget::TouchCallback onLocateTouchCallback(const std::string& name) override {
         if (name != "onTouch") return nullptr;
         return [this](Ref*, ui::Widget::TouchEventType type) { heard.push_back("touch " + std::to_string(static_cast<int>(type))); };
     }
-    ui::Widget::ccWidgetClickCallback onLocateClickCallback(const std::string& name) override {
+    ui::Widget::ClickCallback onLocateClickCallback(const std::string& name) override {
         if (name != "onClick") return nullptr;
         return [this](Ref* sender) { heard.push_back("click " + static_cast<Node*>(sender)->getName()); };
     }
-    ui::Widget::ccWidgetEventCallback onLocateEventCallback(const std::string& name) override {
+    ui::Widget::EventCallback onLocateEventCallback(const std::string& name) override {
         if (name != "onEvent") return nullptr;
         return [this](Ref*, int type) { heard.push_back("event " + std::to_string(type)); };
     }

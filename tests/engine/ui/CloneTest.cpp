@@ -110,7 +110,7 @@ TEST_F(CloneTest, EachKindCopiesItsOwnProperties) {
          },
          [](ui::Widget* w) {
              auto* f = static_cast<ui::TextField*>(w);
-             EXPECT_EQ(f->getPlaceHolder(), "Name");
+             EXPECT_EQ(f->getPlaceholder(), "Name");
              EXPECT_EQ(f->getMaxLength(), 5);
              EXPECT_EQ(f->getString(), "abc");
              EXPECT_FALSE(f->isAttachedWithIME());
@@ -126,7 +126,7 @@ TEST_F(CloneTest, EachKindCopiesItsOwnProperties) {
              auto* c = static_cast<ui::CheckBox*>(w);
              EXPECT_TRUE(c->isSelected());
              EXPECT_FALSE(c->isEnabled());
-             EXPECT_EQ(c->getBackGroundTextureName(), "bg.png");
+             EXPECT_EQ(c->getBackgroundTextureName(), "bg.png");
          }},
         {"scrollview",
          [] {
@@ -153,15 +153,15 @@ TEST_F(CloneTest, EachKindCopiesItsOwnProperties) {
         {"panel",
          [] {
              auto* p = ui::Layout::create();
-             p->setBackGroundColorEnabled(true);
-             p->setBackGroundColor(Color3B(9, 9, 9));
+             p->setBackgroundColorEnabled(true);
+             p->setBackgroundColor(Color3B(9, 9, 9));
              p->setClippingEnabled(true);
              return p;
          },
          [](ui::Widget* w) {
              auto* p = static_cast<ui::Layout*>(w);
-             EXPECT_TRUE(p->isBackGroundColorEnabled());
-             EXPECT_EQ(p->getBackGroundColor(), Color3B(9, 9, 9));
+             EXPECT_TRUE(p->isBackgroundColorEnabled());
+             EXPECT_EQ(p->getBackgroundColor(), Color3B(9, 9, 9));
              EXPECT_TRUE(p->isClippingEnabled());
          }},
     };
@@ -170,7 +170,7 @@ TEST_F(CloneTest, EachKindCopiesItsOwnProperties) {
         ui::Widget* model = c.make();
         ui::Widget* copy = model->clone();
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->getDescription(), c.kind);
+        EXPECT_EQ(copy->getKindName(), c.kind);
         c.check(copy);
     }
 }

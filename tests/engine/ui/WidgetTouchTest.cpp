@@ -146,7 +146,7 @@ TEST_F(WidgetTouchTest, ButtonShowsItsPicturesAndZoomsOnlyWhenAsked) {
     ui::Button* button = place<ui::Button>("button", 100, 100, 40, 40);
     button->loadTextures("n.png", "p.png", "d.png");
     EXPECT_EQ(button->getCurrentTextureName(), "n.png");
-    EXPECT_FALSE(button->isPressedActionEnabled());
+    EXPECT_FALSE(button->isZoomOnPress());
 
     input.touchBegan(1, Vec2(100, 100));
     EXPECT_EQ(button->getCurrentTextureName(), "p.png");
@@ -154,7 +154,7 @@ TEST_F(WidgetTouchTest, ButtonShowsItsPicturesAndZoomsOnlyWhenAsked) {
     input.touchEnded(1, Vec2(100, 100));
     EXPECT_EQ(button->getCurrentTextureName(), "n.png");
 
-    button->setPressedActionEnabled(true);
+    button->setZoomOnPress(true);
     input.touchBegan(1, Vec2(100, 100));
     EXPECT_FLOAT_EQ(button->getScale(), 1.1f);
     input.touchEnded(1, Vec2(100, 100));
