@@ -2,10 +2,13 @@
 
 #include <new>
 
+#include "Bridges/SoundController.h"
 #include "Core/Globals.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -46,6 +49,23 @@ Gradient gradientOf(int roomType) {
     }
 }
 
+constexpr int kTagPressed = 0;
+constexpr int kTagClicked = 2;
+constexpr int kTagCancelled = 3;
+constexpr Color3B kPressedTint{210, 210, 210};
+constexpr const char* kClickSound = "press.mp3";
+
+// The press and the release move the scale by the same step from wherever it is.
+void scaleBy(ui::Widget* button, double step) {
+    button->setScale(static_cast<float>(static_cast<double>(button->getScale()) + step));
+}
+
+void releaseLook(ui::Widget* button) {
+    button->stopAllActions();
+    button->setColor(Color3B::WHITE);
+    scaleBy(button, 0.1);
+}
+
 }  // namespace
 
 ViewUtils* ViewUtils::_instance = nullptr;
@@ -58,6 +78,78 @@ ViewUtils* ViewUtils::getInstance() {
 void ViewUtils::reset() {
     delete _instance;
     _instance = nullptr;
+}
+
+void ViewUtils::addButtonListener(ui::Widget* button, const ButtonCallback& callback, Node* owner) {
+    if (!button) return;
+    // The registry is looked up at the time of the touch: after a reset the button keeps the
+    // visual feedback only, and never calls into a registry that is gone.
+    button->addTouchEventListener([](Ref* sender, ui::Widget::TouchEventType type) {
+        if (ViewUtils* registry = ViewUtils::getInstance()) registry->buttonTouchEvent(sender, type);
+    });
+    _buttonsByOwner[owner].emplace_back(button);
+    _buttonCallbacks[button] = callback;
+}
+
+void ViewUtils::addListenerToButtons(Node* root, const ValueVector& names, const ButtonCallback& callback,
+                                     Node* owner) {
+    if (!root) return;
+    ViewUtils* registry = getInstance();
+    if (!registry) return;
+    for (const Value& name : names) {
+        if (auto* button = dynamic_cast<ui::Widget*>(root->getChildByName(name.asString()))) {
+            registry->addButtonListener(button, callback, owner);
+        }
+    }
+}
+
+void ViewUtils::removeAllListenerByTarget(Node* owner) {
+    auto it = _buttonsByOwner.find(owner);
+    if (it == _buttonsByOwner.end()) return;
+    std::vector<RefPtr<ui::Widget>> buttons;
+    buttons.swap(it->second);  // the owner's entry stays, empty
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (const RefPtr<ui::Widget>& button : buttons) {
+        dispatcher->removeEventListenersForTarget(button.get());
+        _buttonCallbacks.erase(button.get());
+    }
+}
+
+void ViewUtils::buttonTouchEvent(Ref* sender, ui::Widget::TouchEventType type) {
+    auto* button = dynamic_cast<ui::Widget*>(sender);
+    if (!button) return;
+    RefPtr<ui::Widget> hold(button);
+    switch (type) {
+        case ui::Widget::TouchEventType::BEGAN:
+            button->setColor(kPressedTint);
+            scaleBy(button, -0.1);
+            button->setActionTag(kTagPressed);
+            break;
+        case ui::Widget::TouchEventType::MOVED:
+            break;
+        case ui::Widget::TouchEventType::CANCELED:
+            releaseLook(button);
+            button->setActionTag(kTagCancelled);
+            break;
+        case ui::Widget::TouchEventType::ENDED: {
+            if (button->getActionTag() != kTagPressed) return;
+            releaseLook(button);
+            auto found = _buttonCallbacks.find(button);
+            if (found == _buttonCallbacks.end() || !found->second) return;
+            // The callback may drop this registration or reset the whole registry: nothing of the
+            // registry is touched once it runs.
+            ButtonCallback callback = found->second;
+            if (SoundController* sound = SoundController::sharedController()) sound->playSound(kClickSound);
+            callback(button, kClicked);
+            button->setActionTag(kTagClicked);
+            break;
+        }
+    }
+}
+
+void ViewUtils::findAndSetText(Node* node, const std::string& childName, const std::string& text) {
+    if (!node) return;
+    if (auto* label = dynamic_cast<ui::Text*>(node->getChildByName(childName))) label->setString(text);
 }
 
 std::string ViewUtils::getLudoColorAsString(int color) { return rowOf(color).name; }

@@ -11,11 +11,14 @@
 #include "engine/2d/Sprite.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
+#include "engine/ui/Widget.h"
 
 using namespace engine;
 
-// What every screen shares in the way it shows things: the tables per seat colour, the order in
-// which seats are visited, room backgrounds, tablet placement and a few message texts.
+// What every screen shares in the way it shows things and handles taps: one registry of button
+// callbacks that gives every button the same press feedback and click sound, and the tables per
+// seat colour, the order in which seats are visited, room backgrounds, spinners, tablet
+// placement and a few message texts.
 //
 // Seat colours are LudoColor values passed as ints: 0 none, 1 red, 2 green, 3 yellow, 4 blue.
 // UI thread only.
@@ -24,9 +27,32 @@ public:
     // The four seat colours in the order every walk over the seats uses.
     static constexpr int allColors[4] = {1, 2, 3, 4};
 
+    // The code a registered button's callback receives for a click.
+    static constexpr CustomButtonEvent kClicked = 0;
+    using ButtonCallback = std::function<void(ui::Widget*, CustomButtonEvent)>;
+
     static ViewUtils* getInstance();
-    // Deletes the instance; the next getInstance() makes an empty one.
+    // Deletes the registry; the next getInstance() makes an empty one.
     static void reset();
+
+    // --- the shared button handling
+    // Routes the button's touches to the shared handler (replacing its touch callback), keeps
+    // callback for it (replacing an earlier one) and files the button under owner. The registry
+    // holds a reference to the button until its owner's registrations are removed.
+    void addButtonListener(ui::Widget* button, const ButtonCallback& callback, Node* owner);
+    // Registers each name's direct child of root that is a widget; other names are skipped.
+    static void addListenerToButtons(Node* root, const ValueVector& names, const ButtonCallback& callback,
+                                     Node* owner);
+    // The owner's buttons stop receiving touches and lose their callbacks.
+    void removeAllListenerByTarget(Node* owner);
+    // The shared touch handler. Press: tint and shrink by 0.1. Cancel: white and back. Release
+    // after a press: white and back, then for a registered button the click sound and the
+    // callback. The press state lives in the widget's action tag: 0 while pressed, 2 after a
+    // click, 3 after a cancel.
+    void buttonTouchEvent(Ref* sender, ui::Widget::TouchEventType type);
+
+    // Sets the text of node's direct child text widget of that name, when there is one.
+    static void findAndSetText(Node* node, const std::string& childName, const std::string& text);
 
     // --- tables per colour (any colour outside 1 to 4: empty texts, white)
     static std::string getLudoColorAsString(int color);
@@ -82,4 +108,8 @@ private:
     ViewUtils() = default;
 
     static ViewUtils* _instance;
+
+    // Every key is held by a list of _buttonsByOwner.
+    std::map<ui::Widget*, ButtonCallback> _buttonCallbacks;
+    std::map<Node*, std::vector<RefPtr<ui::Widget>>> _buttonsByOwner;
 };

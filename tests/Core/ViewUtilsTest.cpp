@@ -4,13 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "Core/UserLocalStorage.h"
 #include "Core/ViewUtils.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/audio/AudioPlayback.h"
 #include "engine/base/Director.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputInjector.h"
+#include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/UiFixture.h"
 
 namespace {
 
@@ -302,6 +308,171 @@ TEST_F(ViewUtilsSpinners, ActivitySpinnerNeedsItsFrame) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getName(), "spinnerSmall");
     EXPECT_EQ(sprite->getContentSize(), Size(32.f, 32.f));
+}
+
+}  // namespace
+
+namespace {
+
+// A registry of its own per test; every click sound is recorded.
+class ViewUtilsButtons : public ludo_test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        ViewUtils::reset();
+        UserLocalStorage::getInstance()->setSound(true);
+        setPlaybackObserver([this](const AudioPlayback& p) { sounds.push_back(p.file); });
+        button = place<ui::Button>(Buttons::OK_BTN, 100.f, 100.f, 60.f, 30.f);
+    }
+    void TearDown() override {
+        setPlaybackObserver(nullptr);
+        ViewUtils::reset();
+        UiFixture::TearDown();
+    }
+
+    ViewUtils::ButtonCallback recorder(const std::string& tag) {
+        return [this, tag](ui::Widget* b, CustomButtonEvent e) {
+            clicks.push_back(tag + " " + (b ? b->getName() : "null") + " " + std::to_string(e));
+        };
+    }
+    void pressAt(const Vec2& p) { input.touchBegan(1, p); }
+    Vec2 centre() const { return InputInjector::worldCenterOf(button); }
+
+    Node owner;  // any node will do as an owner; never added anywhere
+    ui::Button* button = nullptr;
+    std::vector<std::string> clicks;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(ViewUtilsButtons, TapGivesFeedbackTheClickSoundAndOneCallback) {
+    ViewUtils::getInstance()->addButtonListener(button, recorder("ok"), &owner);
+
+    pressAt(centre());
+    EXPECT_EQ(button->getColor(), Color3B(210, 210, 210));
+    EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
+    EXPECT_EQ(button->getActionTag(), 0);
+    EXPECT_TRUE(clicks.empty());
+
+    input.touchEnded(1, centre());
+    EXPECT_EQ(button->getColor(), Color3B::WHITE);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.f);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"ok okBtn 0"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Sound/press.mp3"}));
+    EXPECT_EQ(button->getActionTag(), 2);
+
+    // A second release without a new press does nothing at all.
+    ViewUtils::getInstance()->buttonTouchEvent(button, ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.f);
+
+    // The tap as the host plays it, by node path.
+    EXPECT_EQ(input.tapNode(Buttons::OK_BTN), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST_F(ViewUtilsButtons, LettingGoOutsideRestoresTheButtonWithoutAClick) {
+    button->setScale(1.5f);
+    ViewUtils::getInstance()->addButtonListener(button, recorder("ok"), &owner);
+    pressAt(centre());
+    input.touchMoved(1, Vec2(280.f, 420.f));
+    input.touchEnded(1, Vec2(280.f, 420.f));  // the widget reports a cancel
+    EXPECT_EQ(button->getColor(), Color3B::WHITE);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.5f);
+    EXPECT_EQ(button->getActionTag(), 3);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(ViewUtilsButtons, ALaterRegistrationReplacesTheCallbackAndRemovalSilencesTheButton) {
+    ui::Button* other = place<ui::Button>(Buttons::CLOSE_POPUP_BTN, 200.f, 300.f, 40.f, 40.f);
+    Node otherOwner;
+    ViewUtils* registry = ViewUtils::getInstance();
+    registry->addButtonListener(button, recorder("first"), &owner);
+    registry->addButtonListener(button, recorder("second"), &owner);
+    registry->addButtonListener(other, recorder("other"), &otherOwner);
+
+    input.tap(centre());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"second okBtn 0"}));
+
+    registry->removeAllListenerByTarget(&owner);
+    registry->removeAllListenerByTarget(&owner);       // twice: nothing more
+    Node stranger;
+    registry->removeAllListenerByTarget(&stranger);    // registered nothing: nothing
+    clicks.clear();
+    sounds.clear();
+    input.tap(centre());
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_FLOAT_EQ(button->getScale(), 1.f);  // no feedback either: it gets no touches
+    EXPECT_EQ(button->getColor(), Color3B::WHITE);
+
+    input.tap(InputInjector::worldCenterOf(other));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"other closePopupBtn 0"}));
+}
+
+TEST_F(ViewUtilsButtons, NamedChildrenThatAreWidgetsAreRegistered) {
+    Node* root = Node::create();
+    scene->addChild(root);
+    ui::Button* close = place<ui::Button>(Buttons::CLOSE_POPUP_BTN, 200.f, 300.f, 40.f, 40.f, root);
+    Sprite* picture = Sprite::create();
+    picture->setName("picture");
+    root->addChild(picture);
+
+    const ValueVector names{Value(Buttons::CLOSE_POPUP_BTN), Value("picture"), Value("missing"), Value(7)};
+    ViewUtils::addListenerToButtons(root, names, recorder("popup"), &owner);
+    ViewUtils::addListenerToButtons(nullptr, names, recorder("none"), &owner);
+    input.tap(InputInjector::worldCenterOf(close));
+    input.tap(centre());  // okBtn is not a child of root
+    EXPECT_EQ(clicks, (std::vector<std::string>{"popup closePopupBtn 0"}));
+}
+
+TEST_F(ViewUtilsButtons, HandlersMayDropTheirButtonsOrTheWholeRegistry) {
+    ViewUtils::getInstance()->addButtonListener(
+        button,
+        [this](ui::Widget* b, CustomButtonEvent) {
+            clicks.push_back("closing");
+            ViewUtils::getInstance()->removeAllListenerByTarget(&owner);
+            b->removeFromParent();
+            ViewUtils::reset();  // as the soft restart does
+        },
+        &owner);
+    input.tap(centre());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"closing"}));
+
+    // A button still hooked to a registry that was reset keeps the look, and calls nothing.
+    ui::Button* stale = place<ui::Button>("stale", 200.f, 300.f, 40.f, 40.f);
+    ViewUtils::getInstance()->addButtonListener(stale, recorder("stale"), &owner);
+    ViewUtils::reset();
+    sounds.clear();
+    input.tap(InputInjector::worldCenterOf(stale));
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_FLOAT_EQ(stale->getScale(), 1.f);
+    EXPECT_EQ(stale->getActionTag(), 0);
+}
+
+TEST_F(ViewUtilsButtons, FindAndSetTextOnlyTouchesADirectTextChild) {
+    Node* root = Node::create();
+    ui::Text* title = ui::Text::create();
+    title->setName("title");
+    root->addChild(title);
+    Node* plain = Node::create();
+    plain->setName("message");
+    root->addChild(plain);
+    Node* deep = Node::create();
+    root->addChild(deep);
+    ui::Text* nested = ui::Text::create();
+    nested->setName("nested");
+    deep->addChild(nested);
+
+    ViewUtils::findAndSetText(root, "title", "Hello");
+    ViewUtils::findAndSetText(root, "message", "ignored");
+    ViewUtils::findAndSetText(root, "nested", "ignored");
+    ViewUtils::findAndSetText(root, "missing", "ignored");
+    ViewUtils::findAndSetText(nullptr, "title", "ignored");
+    EXPECT_EQ(title->getString(), "Hello");
+    EXPECT_EQ(nested->getString(), "");
 }
 
 }  // namespace
