@@ -107,10 +107,11 @@ void JsonController::recurseRapidJson(Writer& writer, const Value& value) {
 
 Value JsonController::getValueFromJson(const std::string& text) {
     if (text.empty()) return Value::Null;
-    // Iterative parsing: a hostile nesting depth cannot exhaust the stack.
+    // Iterative parsing: a hostile nesting depth cannot exhaust the stack. Full precision: every
+    // number reads as its nearest double, so what is written again reads back the same.
     rapidjson::Document document;
     rapidjson::StringStream stream(text.c_str());
-    document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+    document.ParseStream<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(stream);
     if (document.HasParseError()) return Value::Null;
     // The parser stops at a NUL byte: anything after one is text left over.
     if (stream.Tell() != text.size()) return Value::Null;

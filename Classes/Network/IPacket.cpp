@@ -43,14 +43,16 @@ private:
     int _depth = 0;
 };
 
-// One JSON document from the whole text: no comments, nothing but white space after the root.
+// One JSON document from the whole text: no comments, nothing but white space after the root;
+// numbers read as their nearest double, as the payload reader reads them.
 bool parseEnvelopeText(const std::string& text, rapidjson::Document& document) {
     rapidjson::StringStream stream(text.c_str());
     bool parsed = false;
     auto generator = [&](rapidjson::Document& handler) {
         DepthBoundHandler bounded(handler);
         rapidjson::Reader reader;
-        parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, bounded).IsError();
+        constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+        parsed = !reader.Parse<kFlags>(stream, bounded).IsError();
         return parsed;
     };
     document.Populate(generator);

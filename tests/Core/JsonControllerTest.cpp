@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -161,6 +162,22 @@ TEST(JsonRead, SixtyFourBitAndDoubleRoundTrip) {
     EXPECT_EQ(back.at("whole").getType(), Value::Type::DOUBLE);
     EXPECT_EQ(back.at("float").getType(), Value::Type::DOUBLE);
     EXPECT_EQ(back.at("float").asDouble(), static_cast<double>(0.1f));
+}
+
+// Numbers with more digits than a double holds read as the nearest double, so writing the
+// value again and reading it back keeps it.
+TEST(JsonRead, LongNumbersReadAsTheirNearestDouble) {
+    const char* numbers[] = {
+        "988888888888888888888888888888888888888800000008888888888888888888888888880001455424560999352321",
+        "123456789012345678901234567890e-10",
+        "0.1000000000000000055511151231257827021181583404541015625",
+    };
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        const ValueMap read = JsonController::getValueMapFromJson(std::string("{\"n\":") + number + "}");
+        EXPECT_EQ(read.at("n").asDouble(), std::strtod(number, nullptr));
+        EXPECT_EQ(JsonController::getValueMapFromJson(JsonController::getJsonStringFromValueMap(read)), read);
+    }
 }
 
 TEST(JsonRead, MalformedOrWrongRootGivesEmpty) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -229,6 +230,38 @@ TEST_F(EnvelopeTest, WrittenEnvelopesReadBackTheSame) {
         EXPECT_EQ(packet->getPayload(), c.payload);
         // And writing what was read gives the same text again.
         EXPECT_EQ(packet->serialize(), written(c.route, c.type, c.seqRead, c.payload));
+    }
+}
+
+// Found by fuzzing: long numbers were read a little off their nearest double, so an envelope
+// written again and read back carried another number.
+TEST_F(EnvelopeTest, LongNumbersReadAsTheirNearestDoubleAndSurviveARoundTrip) {
+    const char* numbers[] = {
+        "988888888888888888888888888888888888888800000008888888888888888888888888880001455424560999352321",
+        "2.22507385850720113605740979670913197593481954635164564802342610972482222202107694551652952390813508"
+        "7914149158913039621106870086438694594645527657207407820621743379988141063267329253552286881372149012"
+        "9811224514518898490572223072852551331557550159143974763979834118019993239625482890171070818506906306"
+        "6665599493827577257201576306269066333264756530000924588831643303777979186961204949739037782970490505"
+        "1080609940730262937128958950003583799967207254304360284078895771796150945516748243471030702609144621"
+        "5722898802581825451803257070188608721131280795122334262883686223215037756666225039825343359745688844"
+        "2390026549819838548794829220689472168983109969836584681402285424333066033985088644580400103493397042"
+        "7567186443383770486037861622771738545623065874679014086723327636718751e-308",
+        "0.1000000000000000055511151231257827021181583404541015625",
+        "123456789012345678901234567890e-10",
+    };
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        const double nearest = std::strtod(number, nullptr);
+        const std::string texts[] = {std::string(R"({"RH":"us","PY":{"GL":)") + number + "}}",
+                                     std::string(R"({"RH":"us","PY":"{\"GL\":)") + number + R"(}"})"};
+        for (const std::string& text : texts) {
+            const Envelope packet = readEnvelope(text);
+            ASSERT_TRUE(packet);
+            EXPECT_EQ(packet->getPayload("GL").asDouble(), nearest);
+            const Envelope again = readEnvelope(packet->serialize());
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->getPayload(), packet->getPayload());
+        }
     }
 }
 
