@@ -4,7 +4,6 @@
 #include <new>
 
 #include <rapidjson/prettywriter.h>
-#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 
 #include "Core/Constants.h"
@@ -14,51 +13,6 @@ namespace {
 
 // The envelope's own key; no other message uses it.
 constexpr const char* kSeqKey = "SQ";
-
-// Hands the reader's events to a document and refuses a nesting deeper than the envelope's
-// bound, so a hostile text costs neither stack (the reader is iterative) nor a huge tree.
-class DepthBoundHandler {
-public:
-    explicit DepthBoundHandler(rapidjson::Document& document) : _document(document) {}
-
-    bool Null() { return _document.Null(); }
-    bool Bool(bool b) { return _document.Bool(b); }
-    bool Int(int i) { return _document.Int(i); }
-    bool Uint(unsigned u) { return _document.Uint(u); }
-    bool Int64(std::int64_t i) { return _document.Int64(i); }
-    bool Uint64(std::uint64_t u) { return _document.Uint64(u); }
-    bool Double(double d) { return _document.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return _document.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return _document.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return _document.Key(s, n, copy); }
-    bool StartObject() { return enter() && _document.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) { --_depth; return _document.EndObject(members); }
-    bool StartArray() { return enter() && _document.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) { --_depth; return _document.EndArray(elements); }
-
-private:
-    bool enter() { return ++_depth <= IPacket::kMaxDepth; }
-
-    rapidjson::Document& _document;
-    int _depth = 0;
-};
-
-// One JSON document from the whole text: no comments, nothing but white space after the root;
-// numbers read as their nearest double, as the payload reader reads them.
-bool parseEnvelopeText(const std::string& text, rapidjson::Document& document) {
-    rapidjson::StringStream stream(text.c_str());
-    bool parsed = false;
-    auto generator = [&](rapidjson::Document& handler) {
-        DepthBoundHandler bounded(handler);
-        rapidjson::Reader reader;
-        constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
-        parsed = !reader.Parse<kFlags>(stream, bounded).IsError();
-        return parsed;
-    };
-    document.Populate(generator);
-    // The stream ends at a NUL byte: whatever follows one is text left over.
-    return parsed && stream.Tell() == text.size();
-}
 
 // A member's text, up to its first NUL byte.
 std::string textOf(const rapidjson::Value& value) {
@@ -88,9 +42,8 @@ IPacket* IPacket::createSendPacket(const std::string& route, const std::string& 
 }
 
 IPacket* IPacket::createReceivedPacket(const std::string& text) {
-    if (text.empty()) return nullptr;
     rapidjson::Document document;
-    if (!parseEnvelopeText(text, document)) return nullptr;
+    if (!JsonController::parseDocument(text, document)) return nullptr;
     IPacket* packet = new (std::nothrow) IPacket();
     if (!packet) return nullptr;
     if (!packet->init() || !packet->deserialize(document)) {

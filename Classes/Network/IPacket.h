@@ -19,13 +19,10 @@ using namespace engine;
 // for the receiver, who releases it once when done.
 class IPacket : public Node {
 public:
-    // Deepest nesting of arrays and objects an envelope text may have; deeper texts give none.
-    static constexpr int kMaxDepth = 1024;
-
     static IPacket* createSendPacket(const std::string& route, const std::string& payloadType, std::int32_t seq,
                                      const ValueMap& payload);
-    // Null for an empty, malformed or too deeply nested text, and for one that is not an
-    // envelope (deserialize says why on standard output).
+    // Null for an empty, malformed or too deeply nested text (JsonController::parseDocument),
+    // and for one that is not an envelope (deserialize says why on standard output).
     static IPacket* createReceivedPacket(const std::string& text);
 
     IPacket() = default;

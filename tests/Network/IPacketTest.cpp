@@ -137,6 +137,7 @@ TEST_F(EnvelopeTest, ReadingFallsBackOrRefusesAsTheCaseRequires) {
         {"SQ text", R"({"RH":"ga","SQ":"7"})", true, "ga", "", 0, {}, ""},
         {"SQ 2147483648", R"({"RH":"ga","SQ":2147483648})", true, "ga", "", 0, {}, ""},
         {"SQ 4294967296", R"({"RH":"ga","SQ":4294967296})", true, "ga", "", 0, {}, ""},
+        {"SQ a zero far below one", R"({"RH":"cr","PU":"","SQ":-0e-320})", true, "cr", "", 0, {}, ""},
         {"PY missing", R"({"RH":"us","PU":"UR"})", true, "us", "UR", 0, {}, ""},
         {"PY null", R"({"RH":"us","PY":null})", true, "us", "", 0, {}, ""},
         {"PY number", R"({"RH":"us","PY":5})", true, "us", "", 0, {}, ""},
@@ -298,9 +299,9 @@ std::string nested(int depth, const std::string& inner = "") {
 TEST_F(EnvelopeTest, NestingOfTheEnvelopeTextIsBounded) {
     // The envelope object is the first level.
     const auto withMember = [](int depth) { return R"({"RH":"ga","XX":)" + nested(depth) + "}"; };
-    EXPECT_TRUE(readEnvelope(withMember(IPacket::kMaxDepth - 1)));
+    EXPECT_TRUE(readEnvelope(withMember(JsonController::kMaxDepth - 1)));
     Envelope packet;
-    EXPECT_EQ(readPrinting(withMember(IPacket::kMaxDepth), packet), "");
+    EXPECT_EQ(readPrinting(withMember(JsonController::kMaxDepth), packet), "");
     EXPECT_FALSE(packet);
     // Far deeper than any stack would take by recursion.
     EXPECT_FALSE(readEnvelope(std::string(2000000, '[')));
