@@ -1,22 +1,22 @@
-// Desktop host: drives the game on the engine layer. Until the application shell exists it
-// only runs the director's main loop for a few frames and reports what was built.
+// Desktop host: plays the Android host's part for the game library on Linux.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
-#include "engine/base/Window.h"
+#include "Host.h"
 
-int main() {
-    engine::Director* director = engine::Director::getInstance();
-    director->setWindow(engine::Window::create("LudoMarsh"));
-    director->setDesignResolutionSize(300.f, 450.f, engine::ResolutionPolicy::FIXED_WIDTH);
-    director->setAnimationInterval(1.f / 30.f);
-    director->runWithScene(engine::Scene::create());
-    for (int frame = 0; frame < 3 && !director->isEndRequested(); ++frame) {
-        if (director->isAnimating()) director->mainLoop(director->getAnimationInterval());
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::HostOptions options;
+    std::string error;
+    if (!host::parseOptions(args, &options, &error)) {
+        std::fprintf(stderr, "ludo_host: %s\n\n%s", error.c_str(), host::usageText());
+        return 2;
     }
-    std::printf("ludo_host: engine core ran %u frames; the game shell is not built yet\n",
-                director->getTotalFrames());
-    director->reset();
-    return 0;
+    if (options.help) {
+        std::fputs(host::usageText(), stdout);
+        return 0;
+    }
+    host::HostLog log(stdout, stderr);
+    return host::runHost(options, log);
 }

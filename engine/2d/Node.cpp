@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/Action.h"
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/ActionRunner.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
@@ -365,6 +368,57 @@ void Node::pause() {
 void Node::resume() {
     _scheduler->resumeTarget(this);
     if (ActionRunner* runner = actionRunner()) runner->resumeTarget(this);
+}
+
+// --- actions
+
+ActionManager* Node::getActionManager() const {
+    return Director::getInstance()->getActionManager();
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    getActionManager()->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (action && action->getOriginalTarget() == this) getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (tag == Action::INVALID_TAG) return;
+    getActionManager()->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag) {
+    if (tag == Action::INVALID_TAG) return;
+    getActionManager()->removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) {
+    if (tag == Action::INVALID_TAG) return nullptr;
+    return getActionManager()->getActionByTag(tag, this);
+}
+
+std::size_t Node::getNumberOfRunningActions() const {
+    return getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// --- drawing
+
+void Node::visit() {
+    if (!_visible) return;
+    if (RenderTexture* target = RenderTexture::current()) target->noteVisit();
+    RefPtr<Node> hold(this);
+    draw();
+    for (const RefPtr<Node>& child : retainedCopy(getChildren())) {
+        if (child->_parent == this) child->visit();
+    }
 }
 
 // --- schedules

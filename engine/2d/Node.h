@@ -12,8 +12,11 @@
 
 namespace engine {
 
+class Action;
+class ActionManager;
 class EventDispatcher;
 class Scene;
+class Sprite;
 class Touch;
 
 // A node of the scene graph. It retains its children; children are kept in drawing order: by
@@ -186,6 +189,26 @@ public:
 
     // Timers and the per-frame update.
     void unscheduleAllCallbacks();
+
+    // --- actions (run by the director's action manager; paused while the node is off stage)
+    // Starts the action; returns it (null for a null action).
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    // The first action with the tag.
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    // Null when no running action has the tag.
+    Action* getActionByTag(int tag);
+    std::size_t getNumberOfRunningActions() const;
+    ActionManager* getActionManager() const;
+
+    // --- drawing: nothing is drawn yet; visit walks the visible subtree in drawing order.
+    virtual void visit();
+    virtual void draw() {}
+
+    // This node as a sprite, or null (actions that need a sprite use it).
+    virtual Sprite* asSprite() { return nullptr; }
 
     Scheduler* getScheduler() const { return _scheduler; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }

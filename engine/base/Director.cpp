@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/ActionRunner.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Clock.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/UIThread.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
 
@@ -59,6 +61,23 @@ void Director::reregisterActionManager() {
     ActionRunner* runner = _actionRunner.get();
     if (!runner) return;
     _scheduler->scheduleUpdate(runner, Scheduler::PRIORITY_SYSTEM, false);
+}
+
+ActionManager* Director::getActionManager() {
+    if (!_actionManager) {
+        _actionManager.reset(new ActionManager());
+        _actionManager->release();
+    }
+    if (_actionRunner.get() != _actionManager.get()) setActionRunner(_actionManager.get());
+    return _actionManager.get();
+}
+
+TextureCache* Director::getTextureCache() {
+    if (!_textureCache) {
+        _textureCache.reset(new TextureCache());
+        _textureCache->release();
+    }
+    return _textureCache.get();
 }
 
 void Director::setWindow(Window* window) {
@@ -149,6 +168,8 @@ void Director::applySceneSwitch() {
     if (next) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
+        // A copy: the observer may replace itself.
+        if (SceneObserver observer = _sceneObserver) observer(next);
     }
 }
 
@@ -179,6 +200,9 @@ void Director::reset() {
     }
 
     _window.reset();
+    Window::setDeviceFrameSize(Size(Window::kDefaultFrameWidth, Window::kDefaultFrameHeight));
+    Window::setGLContextAttrs(GLContextAttrs());
+    _sceneObserver = nullptr;
     _clockRemainderMs = 0.0;
     _totalFrames = 0;
     _contentScaleFactor = 1.f;

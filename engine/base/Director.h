@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,10 +11,12 @@
 
 namespace engine {
 
+class ActionManager;
 class ActionRunner;
 class EventDispatcher;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 // Runs the game one frame at a time and owns the scheduler, the event dispatcher, the window
 // and the stack of scenes. Nothing here reads a real clock or sleeps: the host calls
@@ -38,6 +41,11 @@ public:
     void setActionRunner(ActionRunner* runner);
     ActionRunner* getActionRunner() const { return _actionRunner.get(); }
     void reregisterActionManager();
+    // The engine's action manager, made on first use; it becomes the action runner whenever
+    // another one (or none) is set.
+    ActionManager* getActionManager();
+    // The texture cache, made on first use; reset() leaves it alone.
+    TextureCache* getTextureCache();
 
     // The window; null until one is set (retained).
     void setWindow(Window* window);
@@ -71,13 +79,19 @@ public:
     void popScene();
     Scene* getRunningScene() const { return _runningScene.get(); }
 
+    // Told of each scene that becomes the running one, after it has entered (the desktop
+    // host logs them). One observer; null removes it, and so does reset().
+    using SceneObserver = std::function<void(Scene*)>;
+    void setSceneObserver(SceneObserver observer) { _sceneObserver = std::move(observer); }
+
     // Asks the host to quit; the host reads isEndRequested().
     void end() { _endRequested = true; }
     bool isEndRequested() const { return _endRequested; }
 
     // Back to a fresh start, for tests: the scenes exit and are cleaned up and released, the
     // scheduler, the dispatcher and the UI-thread queue are emptied, the pool drained, the
-    // window dropped and the settings restored. A set action manager stays, emptied and
+    // window dropped and the settings restored (the device frame size and surface attributes
+    // of new windows among them). A set action manager stays, emptied and
     // registered again.
     void reset();
 
@@ -89,9 +103,12 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventDispatcher> _eventDispatcher;
     RefPtr<ActionRunner> _actionRunner;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<TextureCache> _textureCache;
     RefPtr<Window> _window;
     std::vector<RefPtr<Scene>> _sceneStack;
     RefPtr<Scene> _runningScene;
+    SceneObserver _sceneObserver;
     bool _inFrame = false;
     double _clockRemainderMs = 0.0;
     unsigned int _totalFrames = 0;

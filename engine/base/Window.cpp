@@ -14,14 +14,58 @@ namespace {
 
 constexpr std::size_t kMaxTouches = 10;
 
+constexpr int kMaxSurfaceBits = 32;
+
 bool usable(float v) {
     return std::isfinite(v) && v > 0.f;
+}
+
+Size& deviceFrameSize() {
+    static Size size(Window::kDefaultFrameWidth, Window::kDefaultFrameHeight);
+    return size;
+}
+
+GLContextAttrs& requestedAttrs() {
+    static GLContextAttrs attrs;
+    return attrs;
+}
+
+bool usableBits(int bits) {
+    return bits >= 0 && bits <= kMaxSurfaceBits;
 }
 
 }  // namespace
 
 Window* Window::create(const std::string& name) {
-    return create(name, Size(kDefaultFrameWidth, kDefaultFrameHeight));
+    return create(name, deviceFrameSize());
+}
+
+void Window::setDeviceFrameSize(const Size& frameSize) {
+    if (!usable(frameSize.width) || !usable(frameSize.height)) {
+        log("Window: device frame size %gx%g ignored", frameSize.width, frameSize.height);
+        return;
+    }
+    deviceFrameSize() = frameSize;
+}
+
+Size Window::getDeviceFrameSize() {
+    return deviceFrameSize();
+}
+
+void Window::setGLContextAttrs(const GLContextAttrs& attrs) {
+    const int all[] = {attrs.redBits, attrs.greenBits, attrs.blueBits,
+                       attrs.alphaBits, attrs.depthBits, attrs.stencilBits};
+    for (int bits : all) {
+        if (!usableBits(bits)) {
+            log("Window: surface attributes with %d bits ignored", bits);
+            return;
+        }
+    }
+    requestedAttrs() = attrs;
+}
+
+GLContextAttrs Window::getGLContextAttrs() {
+    return requestedAttrs();
 }
 
 Window* Window::create(const std::string& name, const Size& frameSize) {
@@ -31,6 +75,7 @@ Window* Window::create(const std::string& name, const Size& frameSize) {
 bool Window::init(const std::string& name, const Size& frameSize) {
     if (!usable(frameSize.width) || !usable(frameSize.height)) return false;
     _name = name;
+    _contextAttrs = requestedAttrs();
     _frameSize = frameSize;
     relayout();
     return true;
@@ -102,6 +147,11 @@ void Window::relayout() {
 Vec2 Window::frameToDesign(const Vec2& framePoint) const {
     const float fromBottom = _frameSize.height - framePoint.y;
     return Vec2((framePoint.x - _viewportOrigin.x) / _scaleX, (fromBottom - _viewportOrigin.y) / _scaleY);
+}
+
+Vec2 Window::designToFrame(const Vec2& designPoint) const {
+    const float fromBottom = designPoint.y * _scaleY + _viewportOrigin.y;
+    return Vec2(designPoint.x * _scaleX + _viewportOrigin.x, _frameSize.height - fromBottom);
 }
 
 void Window::handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]) {

@@ -11,6 +11,16 @@ namespace engine {
 
 class EventDispatcher;
 
+// The bits of the drawing surface an application asks for before its window exists.
+struct GLContextAttrs {
+    int redBits = 5;
+    int greenBits = 6;
+    int blueBits = 5;
+    int alphaBits = 0;
+    int depthBits = 16;
+    int stencilBits = 0;
+};
+
 // How the design resolution is fitted to the frame.
 enum class ResolutionPolicy {
     EXACT_FIT,     // design fills the frame, stretched
@@ -27,8 +37,21 @@ public:
     static constexpr float kDefaultFrameWidth = 720.f;
     static constexpr float kDefaultFrameHeight = 1280.f;
 
+    // Without a size the window takes the device's frame size.
     static Window* create(const std::string& name);
     static Window* create(const std::string& name, const Size& frameSize);
+
+    // The device's screen in pixels: what a window created without a size gets. 720 x 1280
+    // until the host says otherwise; sizes that are not positive and finite are ignored.
+    static void setDeviceFrameSize(const Size& frameSize);
+    static Size getDeviceFrameSize();
+
+    // The surface attributes windows are created with from now on (the application asks
+    // before its window exists); each window keeps the ones it was created with. A request
+    // with a negative or oversized bit count is ignored.
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+    const GLContextAttrs& getContextAttrs() const { return _contextAttrs; }
 
     Window() = default;
     bool init(const std::string& name, const Size& frameSize);
@@ -50,6 +73,8 @@ public:
 
     // A frame pixel (origin top left, y down) in design space (origin bottom left, y up).
     Vec2 frameToDesign(const Vec2& framePoint) const;
+    // The inverse: a design point in frame pixels.
+    Vec2 designToFrame(const Vec2& designPoint) const;
 
     // Touches from the host, in frame pixels; delivered through the director's dispatcher.
     void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
@@ -62,6 +87,7 @@ private:
     void handleTouches(int phase, int count, const int ids[], const float xs[], const float ys[]);
 
     std::string _name;
+    GLContextAttrs _contextAttrs;
     Size _frameSize;
     bool _hasDesign = false;
     Size _requestedDesign;

@@ -1,13 +1,12 @@
 #pragma once
 
-#if defined(__APPLE__)
-#include <TargetConditionals.h>
-#endif
+#include <string>
 
 namespace engine {
 
-// The platform this build of the engine runs on, decided when it is compiled (an iOS build
-// reports OS_IPHONE on iPads too).
+// The platform the game believes it runs on. A setting rather than what the build targets:
+// the game is written for Android and takes decisions by platform (search paths, the OS it
+// reports to its server), so every build reports Android unless told otherwise.
 enum class TargetPlatform {
     OS_UNKNOWN = 0,
     OS_ANDROID,
@@ -20,26 +19,13 @@ enum class TargetPlatform {
     OS_LINUX,
 };
 
-constexpr TargetPlatform getTargetPlatform() {
-#if defined(__ANDROID__)
-    return TargetPlatform::OS_ANDROID;
-#elif defined(__APPLE__)
-#if defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
-    return TargetPlatform::OS_IPHONE;
-#else
-    return TargetPlatform::OS_MAC;
-#endif
-#elif defined(WINAPI_FAMILY) && defined(WINAPI_FAMILY_PHONE_APP) && WINAPI_FAMILY == WINAPI_FAMILY_PHONE_APP
-    return TargetPlatform::OS_WP8;
-#elif defined(WINAPI_FAMILY) && defined(WINAPI_FAMILY_APP) && WINAPI_FAMILY == WINAPI_FAMILY_APP
-    return TargetPlatform::OS_WINRT;
-#elif defined(_WIN32)
-    return TargetPlatform::OS_WINDOWS;
-#elif defined(__linux__)
-    return TargetPlatform::OS_LINUX;
-#else
-    return TargetPlatform::OS_UNKNOWN;
-#endif
-}
+TargetPlatform getTargetPlatform();
+void setTargetPlatform(TargetPlatform platform);
+
+// Lower-case names ("android", "iphone", "ipad", "mac", "windows", "winrt", "wp8", "linux",
+// "unknown"), for options and logs.
+const char* targetPlatformName(TargetPlatform platform);
+// False, leaving *platform alone, for a name that is none of the above.
+bool targetPlatformFromName(const std::string& name, TargetPlatform* platform);
 
 }  // namespace engine

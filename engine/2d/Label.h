@@ -1,0 +1,111 @@
+#pragma once
+
+#include <string>
+
+#include "engine/2d/Node.h"
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+// A text node. Nothing is rasterised: the text, font and layout settings are kept and the
+// content size is estimated from them, the same way every time:
+//   - every code point advances by 0.6 of the font size (a space included), a line is
+//     1.2 font sizes high; lines are split at "\n";
+//   - with a width set (dimensions or setMaxLineWidth), lines wrap at spaces before that
+//     width (a word longer than the width gets a line of its own and is cut at the width);
+//   - the content size is the dimensions where they are set, the measured text otherwise
+//     (a height of 0 in the dimensions means "as high as the text").
+class Label : public Node {
+public:
+    static constexpr float ADVANCE_PER_FONT_SIZE = 0.6f;
+    static constexpr float LINE_HEIGHT_PER_FONT_SIZE = 1.2f;
+
+    static Label* create();
+    // A font file (".ttf") and size. The file is looked for on the search paths; a missing one
+    // is logged and the label is still made (the metrics are the same).
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                       const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                       TextVAlignment vAlignment = TextVAlignment::TOP);
+
+    Label();
+    ~Label() override;
+    bool init() override;
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+    bool initWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment,
+                            TextVAlignment vAlignment);
+
+    virtual void setString(const std::string& text);
+    const std::string& getString() const { return _text; }
+    // Lines after wrapping.
+    int getStringNumLines() const { return _numLines; }
+    // Code points of the text (bad UTF-8 bytes count one each).
+    int getStringLength() const;
+
+    void setTextColor(const Color4B& color) { _textColor = color; }
+    const Color4B& getTextColor() const { return _textColor; }
+
+    void setAlignment(TextHAlignment h) { _hAlignment = h; }
+    void setAlignment(TextHAlignment h, TextVAlignment v) { _hAlignment = h; _vAlignment = v; }
+    void setHorizontalAlignment(TextHAlignment h) { _hAlignment = h; }
+    void setVerticalAlignment(TextVAlignment v) { _vAlignment = v; }
+    TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
+    TextVAlignment getVerticalAlignment() const { return _vAlignment; }
+
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return _dimensions; }
+    void setWidth(float width) { setDimensions(width, _dimensions.height); }
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return _maxLineWidth; }
+
+    // The font size (both forms share it).
+    void setSystemFontSize(float size);
+    float getSystemFontSize() const { return _fontSize; }
+    void setFontSize(float size) { setSystemFontSize(size); }
+    float getFontSize() const { return _fontSize; }
+    void setSystemFontName(const std::string& font) { _fontName = font; }
+    const std::string& getSystemFontName() const { return _fontName; }
+    // The font file of a TTF label ("" for a system-font label).
+    const std::string& getFontFile() const { return _fontFile; }
+    float getLineHeight() const { return _fontSize * LINE_HEIGHT_PER_FONT_SIZE; }
+
+    void enableOutline(const Color4B& color, int size = -1);
+    void enableShadow(const Color4B& color = Color4B::BLACK, const Size& offset = Size(2.f, -2.f),
+                      int blur = 0);
+    void disableEffects();
+    bool isOutlineEnabled() const { return _outlineSize > 0; }
+    int getOutlineSize() const { return _outlineSize; }
+    const Color4B& getOutlineColor() const { return _outlineColor; }
+    bool isShadowEnabled() const { return _shadow; }
+
+    // The measured size of the text alone (before the dimensions apply).
+    Size getTextSize() const { return _textSize; }
+
+private:
+    void relayout();
+
+    std::string _text;
+    std::string _fontFile;
+    std::string _fontName;
+    float _fontSize = 12.f;
+    Color4B _textColor = Color4B::WHITE;
+    TextHAlignment _hAlignment = TextHAlignment::LEFT;
+    TextVAlignment _vAlignment = TextVAlignment::TOP;
+    Size _dimensions;
+    float _maxLineWidth = 0.f;
+    int _numLines = 0;
+    Size _textSize;
+    int _outlineSize = 0;
+    Color4B _outlineColor = Color4B::BLACK;
+    bool _shadow = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include "Host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "BareEngineApp.h"
+#include "HostObservers.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Director.h"
+#include "engine/base/UserDefault.h"
+#include "engine/base/Window.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+
+namespace host {
+
+namespace {
+
+// Every run on the virtual clock starts at the same wall time, so runs repeat exactly.
+constexpr std::int64_t kVirtualStartMs = 1767225600000LL;  // 2026-01-01T00:00:00Z
+
+// A fresh folder under the system's temporary folder; "" when none can be made.
+std::string makeTemporaryFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = base + "/ludo-host-XXXXXX";
+    if (char* made = ::mkdtemp(pattern.data())) return made;
+    return std::string();
+}
+
+std::string describeSize(const engine::Size& size) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%gx%g", static_cast<double>(size.width), static_cast<double>(size.height));
+    return text;
+}
+
+}  // namespace
+
+int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper,
+            HostLoop::Summary* summary) {
+    log.setQuiet(options.quiet);
+    log.setTime(0.0);
+
+    HostScript script;
+    if (!options.scriptPath.empty()) {
+        std::string error;
+        if (!script.addFile(options.scriptPath, &error)) {
+            log.problem(error);
+            return 2;
+        }
+    }
+    for (std::size_t i = 0; i < options.eventLines.size(); ++i) {
+        script.addLine(options.eventLines[i], "--event " + std::to_string(i + 1));
+    }
+    for (const ScriptProblem& problem : script.problems()) {
+        log.problem(problem.origin + ": " + problem.reason + "; line skipped: " + problem.line);
+    }
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::error_code ec;
+    if (!options.resourceRoot.empty() && !std::filesystem::is_directory(options.resourceRoot, ec)) {
+        log.problem("no resource folder \"" + options.resourceRoot + "\"");
+        return 2;
+    }
+    std::string temporary;
+    std::string writable = options.writablePath;
+    if (writable.empty()) {
+        temporary = makeTemporaryFolder();
+        if (temporary.empty()) {
+            log.problem("cannot make a temporary folder for the game's files");
+            return 1;
+        }
+        writable = temporary + "/";
+    }
+    files->setResourceRoot(options.resourceRoot);
+    files->setWritablePath(writable);
+
+    if (options.realtime) {
+        engine::Clock::useRealTime();
+    } else {
+        engine::Clock::setVirtual(kVirtualStartMs);
+    }
+    engine::setTargetPlatform(options.platform);
+    engine::Window::setDeviceFrameSize(options.frameSize);
+
+    int status = 0;
+    {
+        HostObservers observers(log);
+        log.event("host", "frame " + describeSize(options.frameSize) + ", platform " +
+                              engine::targetPlatformName(options.platform) + ", " +
+                              (options.realtime ? "real clock" : "virtual clock") + ", resources " +
+                              files->getResourceRoot() + ", files " + files->getWritablePath());
+        if (options.autoplay) log.event("host", "autoplay is not available yet; the run goes on without it");
+
+        const bool gameRegistered = engine::hasApplicationFactory();
+        engine::Application* app = engine::androidStartHook(nullptr);
+        std::unique_ptr<BareEngineApp> bare;
+        if (!app && gameRegistered) {
+            log.problem("the game's application factory made no application object");
+            status = 1;
+        } else if (!app) {
+            log.event("host", "the game's application is not built yet: the engine runs alone on an empty scene");
+            bare = std::make_unique<BareEngineApp>();
+            app = bare.get();
+        }
+
+        if (app) {
+            HostLoop loop(log, LoopSettings{options.frames, options.seconds, options.realtime}, script.events());
+            // The widget layer's tap-by-path helper is handed in here; without one, tapnode
+            // events say they need it.
+            if (tapper) loop.setNodeTapper(tapper);
+            status = loop.run(*app);
+            const HostLoop::Summary& result = loop.summary();
+            char text[160];
+            std::snprintf(text, sizeof text, "%u frames in %.3f s of game time; %s", result.frames,
+                          result.gameSeconds, HostLoop::stopText(result.stop));
+            log.event("host", text);
+            if (summary) *summary = result;
+        }
+
+        // Scenes leave while the application still exists; then the application goes.
+        engine::Director::getInstance()->reset();
+        engine::destroyApplication();
+        bare.reset();
+    }
+    engine::UserDefault::destroyInstance();
+    if (!temporary.empty()) std::filesystem::remove_all(temporary, ec);
+    return status;
+}
+
+}  // namespace host

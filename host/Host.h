@@ -1,0 +1,16 @@
+#pragma once
+
+#include "HostLoop.h"
+#include "HostOptions.h"
+
+namespace host {
+
+// The whole run of the desktop host: the engine's settings from the options, the Android
+// start hook (which makes the game's application when the game registers one; otherwise the
+// engine runs alone), the loop, then the engine torn down and the temporary folder removed.
+// Returns the exit status: 0, 1 when the run could not start or launch failed, 2 for a
+// script or folder that cannot be used. The summary, when given, receives the loop's.
+int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper = {},
+            HostLoop::Summary* summary = nullptr);
+
+}  // namespace host

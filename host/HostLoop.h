@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HostLog.h"
+#include "HostScript.h"
+
+namespace engine {
+class Application;
+}
+
+namespace host {
+
+struct LoopSettings {
+    long frames = -1;       // frames to run; -1: by time
+    double seconds = -1.0;  // game time to run; -1: by frames
+    bool realtime = false;  // sleep to the animation interval instead of running flat out
+};
+
+// The host's main loop: runs the application, then frame after frame delivers the scripted
+// events that are due and lets the director run one frame while it animates. While the
+// animation is stopped (in the background) game time still passes, without frames. Stops
+// when the director is asked to end, or when the frames or the time run out; with neither
+// set it runs 3 s, or up to 1 s past the last scripted event when that is later.
+class HostLoop {
+public:
+    enum class Stop { NotRun, LaunchFailed, DirectorEnded, FramesRanOut, TimeRanOut };
+    struct Summary {
+        Stop stop = Stop::NotRun;
+        long ticks = 0;            // loop turns, with or without a frame
+        unsigned int frames = 0;   // frames the director ran
+        double gameSeconds = 0.0;
+        std::size_t delivered = 0;
+        std::size_t undelivered = 0;  // events the run ended before
+    };
+
+    // Taps the node at a path of the running scene; false with a problem when it cannot.
+    using NodeTapper = std::function<bool(const std::string& path, std::string* problem)>;
+
+    HostLoop(HostLog& log, LoopSettings settings, std::vector<HostEvent> events);
+
+    // Until the widget layer's tap-by-path helper is handed in here, tapnode events are
+    // logged as needing it and skipped.
+    void setNodeTapper(NodeTapper tapper) { _tapper = std::move(tapper); }
+
+    // Application::run with this loop; returns its result.
+    int run(engine::Application& app);
+    const Summary& summary() const { return _summary; }
+    static const char* stopText(Stop stop);
+
+private:
+    int loop(engine::Application& app);
+    void deliver(const HostEvent& event, engine::Application& app);
+    void tap(const HostEvent& event);
+    void advanceClockWithoutFrame(float dt);
+
+    HostLog& _log;
+    LoopSettings _settings;
+    std::vector<HostEvent> _events;
+    NodeTapper _tapper;
+    Summary _summary;
+    double _clockRemainderMs = 0.0;
+};
+
+}  // namespace host

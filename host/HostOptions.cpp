@@ -1,0 +1,130 @@
+#include "HostOptions.h"
+
+#include <cmath>
+
+#include "HostScript.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kMaxFrameSide = 16384.0;
+
+bool parseFrameSize(const std::string& text, engine::Size* size) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    double width = 0.0;
+    double height = 0.0;
+    if (!parseNumber(text.substr(0, x), &width) || !parseNumber(text.substr(x + 1), &height)) return false;
+    if (width < 1.0 || height < 1.0 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
+    if (width != std::floor(width) || height != std::floor(height)) return false;
+    *size = engine::Size(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, HostOptions* options, std::string* error) {
+    HostOptions parsed;
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        const std::size_t eq = name.find('=');
+        if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (hasValue) return true;
+            if (i + 1 >= args.size()) return false;
+            value = args[++i];
+            return true;
+        };
+        auto flag = [&](bool* target) {
+            if (hasValue) return fail(name + " takes no value");
+            *target = true;
+            return true;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (!flag(&parsed.help)) return false;
+        } else if (name == "--realtime") {
+            if (!flag(&parsed.realtime)) return false;
+        } else if (name == "--quiet") {
+            if (!flag(&parsed.quiet)) return false;
+        } else if (name == "--autoplay") {
+            if (!flag(&parsed.autoplay)) return false;
+        } else if (name == "--frames") {
+            double frames = 0.0;
+            if (!takeValue()) return fail("--frames needs a number");
+            if (!parseNumber(value, &frames) || frames < 0.0 || frames != std::floor(frames) || frames > 1e12) {
+                return fail("bad frame count \"" + value + "\"");
+            }
+            parsed.frames = static_cast<long>(frames);
+        } else if (name == "--seconds") {
+            if (!takeValue()) return fail("--seconds needs a number");
+            if (!parseNumber(value, &parsed.seconds) || parsed.seconds < 0.0) {
+                return fail("bad number of seconds \"" + value + "\"");
+            }
+        } else if (name == "--script") {
+            if (!takeValue() || value.empty()) return fail("--script needs a file");
+            parsed.scriptPath = value;
+        } else if (name == "--event") {
+            if (!takeValue()) return fail("--event needs a script line");
+            parsed.eventLines.push_back(value);
+        } else if (name == "--frame-size") {
+            if (!takeValue() || !parseFrameSize(value, &parsed.frameSize)) {
+                return fail("--frame-size needs WIDTHxHEIGHT in whole pixels, for example 720x1280");
+            }
+        } else if (name == "--platform") {
+            if (!takeValue() || !engine::targetPlatformFromName(value, &parsed.platform)) {
+                return fail("--platform needs one of android, iphone, ipad, mac, windows, winrt, wp8, linux, unknown");
+            }
+        } else if (name == "--resources") {
+            if (!takeValue() || value.empty()) return fail("--resources needs a folder");
+            parsed.resourceRoot = value;
+        } else if (name == "--writable") {
+            if (!takeValue() || value.empty()) return fail("--writable needs a folder");
+            parsed.writablePath = value;
+        } else {
+            return fail("unknown option \"" + args[i] + "\"");
+        }
+    }
+    *options = parsed;
+    return true;
+}
+
+const char* usageText() {
+    return "usage: ludo_host [options]\n"
+           "Plays the Android host's part for the game library: starts the application, runs the\n"
+           "main loop and prints what the game shows.\n"
+           "\n"
+           "  --frames N          run N frames (default: 3 s of game time, or up to 1 s after the\n"
+           "                      last scripted event)\n"
+           "  --seconds S         run S seconds of game time\n"
+           "  --realtime          run at the animation interval on the real clock (default: as\n"
+           "                      fast as possible on a virtual clock)\n"
+           "  --script FILE       scripted input, one event a line:\n"
+           "                        at 2.5 tap 150 200      (a point in design space)\n"
+           "                        at 3 back\n"
+           "                        at 4 background\n"
+           "                        at 100 foreground\n"
+           "                        at 5 tapnode root/mainMenu/button1\n"
+           "  --event LINE        one more script line, for example --event \"at 1 back\"\n"
+           "  --frame-size WxH    the device's screen in pixels (default 720x1280)\n"
+           "  --platform NAME     the platform the game is told (default android)\n"
+           "  --resources DIR     the resource folder (default: the repository's Resources/)\n"
+           "  --writable DIR      the folder for the game's own files (default: a fresh temporary\n"
+           "                      folder, removed at the end)\n"
+           "  --autoplay          not available yet\n"
+           "  --quiet             print problems only\n"
+           "  --help              this text\n";
+}
+
+}  // namespace host

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Host.h"
+#include "HostLog.h"
+#include "HostLoop.h"
+#include "HostObservers.h"
+#include "engine/2d/Scene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/Window.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+
+using namespace engine;
+using host::HostLog;
+using host::HostLoop;
+using host::HostOptions;
+
+namespace {
+
+// What the probe application saw; it outlives the application, which the host deletes.
+struct Seen {
+    std::vector<std::string> calls;
+    std::vector<Vec2> touches;
+    int backReleases = 0;
+    bool endOnBack = false;
+    bool launches = true;
+    std::int64_t launchedAtMs = 0;
+    std::vector<std::string> urls;
+};
+
+// Launches as the game does (window if none, 30 frames per second, 300 x 450 fixed width) and
+// listens to touches and keys on its scene.
+class ProbeApp : public Application {
+public:
+    explicit ProbeApp(Seen* seen) : _seen(seen) {}
+    ~ProbeApp() override { _seen->urls = getOpenedURLs(); }
+
+    bool applicationDidFinishLaunching() override {
+        _seen->calls.push_back("launch");
+        _seen->launchedAtMs = Clock::nowMilliseconds();
+        if (!_seen->launches) return false;
+        Director* director = Director::getInstance();
+        if (!director->getWindow()) director->setWindow(Window::create("LudoMarsh"));
+        director->setAnimationInterval(1.f / 30.f);
+        director->setDesignResolutionSize(300.f, 450.f, ResolutionPolicy::FIXED_WIDTH);
+        Scene* scene = Scene::create();
+        scene->setName("probe");
+
+        auto* touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [](Touch*, Event*) { return true; };
+        touch->onTouchEnded = [seen = _seen](Touch* t, Event*) { seen->touches.push_back(t->getLocation()); };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene);
+
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [seen = _seen](EventKeyboard::KeyCode code, Event*) {
+            if (code != EventKeyboard::KeyCode::KEY_BACK) return;
+            ++seen->backReleases;
+            if (seen->endOnBack) Director::getInstance()->end();
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+
+        director->runWithScene(scene);
+        AudioEngine::play2d("Sound/none.mp3");
+        openURL("https://example.org/like");
+        logTagged(LogLevel::Info, "probe", "launched");
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        _seen->calls.push_back("background");
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        _seen->calls.push_back("foreground");
+        Director::getInstance()->startAnimation();
+    }
+
+private:
+    Seen* _seen;
+};
+
+class HostRunTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        FileUtils* files = FileUtils::getInstance();
+        _writable = files->getWritablePath();
+        _resources = files->getResourceRoot();
+        Director::getInstance()->reset();
+        log.startRecording();
+        options.frameSize = Size(600, 900);  // scale 2 for 300 x 450
+        setApplicationFactory([this]() -> Application* { return new ProbeApp(&seen); });
+    }
+    void TearDown() override {
+        setApplicationFactory(nullptr);
+        destroyApplication();
+        Director::getInstance()->reset();
+        setTargetPlatform(TargetPlatform::OS_ANDROID);
+        FileUtils* files = FileUtils::getInstance();
+        files->setWritablePath(_writable);
+        files->setResourceRoot(_resources);
+    }
+
+    int run() { return host::runHost(options, log, tapper, &summary); }
+
+    Seen seen;
+    HostOptions options;
+    HostLog log{nullptr, nullptr};
+    HostLoop::NodeTapper tapper;
+    HostLoop::Summary summary;
+
+protected:
+    std::string _writable;
+    std::string _resources;
+};
+
+TEST_F(HostRunTest, ScriptedInputReachesTheGameOnTheVirtualClock) {
+    options.seconds = 6;
+    options.eventLines = {"at 0.5 tap 150 200", "at 1 back", "at 2 background", "at 5 foreground"};
+    ASSERT_EQ(run(), 0);
+
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+    ASSERT_EQ(seen.touches.size(), 1u);
+    EXPECT_NEAR(seen.touches[0].x, 150, 1e-3);
+    EXPECT_NEAR(seen.touches[0].y, 200, 1e-3);
+    EXPECT_EQ(seen.backReleases, 1) << "one press and release";
+
+    EXPECT_EQ(summary.stop, HostLoop::Stop::TimeRanOut);
+    EXPECT_EQ(summary.delivered, 4u);
+    EXPECT_NEAR(summary.gameSeconds, 6.0, 1e-4);
+    // Three of the six seconds in the background: time passed there without frames.
+    EXPECT_NEAR(summary.frames, 90, 1);
+    EXPECT_NEAR(summary.ticks, 180, 1);
+    EXPECT_NEAR(Clock::nowMilliseconds() - seen.launchedAtMs, 6000, 1);
+
+    for (const char* line : {"[   0.000] log: D/main: androidStartHook", "[   0.000] scene: entered \"probe\"",
+                             "[   0.500] tap: 150 200", "[   1.000] back: pressed and released",
+                             "[   2.000] background:", "[   5.000] foreground:", "the time ran out"}) {
+        EXPECT_TRUE(log.contains(line)) << line;
+    }
+}
+
+TEST_F(HostRunTest, TheDirectorsEndStopsTheRun) {
+    seen.endOnBack = true;
+    options.frames = 1000;
+    options.eventLines = {"at 1 back", "at 2 background"};
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(summary.stop, HostLoop::Stop::DirectorEnded);
+    EXPECT_NEAR(summary.frames, 30, 1);
+    EXPECT_EQ(summary.undelivered, 1u);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"launch"}));
+    EXPECT_TRUE(log.contains("1 scripted event(s) not delivered"));
+}
+
+TEST_F(HostRunTest, ShowsTheSoundsAddressesAndLogLinesOfTheGame) {
+    options.frames = 2;
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(summary.stop, HostLoop::Stop::FramesRanOut);
+    EXPECT_EQ(summary.frames, 2u);
+    EXPECT_TRUE(log.contains("sound: \"Sound/none.mp3\" (AudioEngine) not played: no such file"));
+    EXPECT_TRUE(log.contains("open-URL: https://example.org/like (not opened)"));
+    EXPECT_TRUE(log.contains("log: I/probe: launched"));
+    EXPECT_EQ(seen.urls, (std::vector<std::string>{"https://example.org/like"}));
+}
+
+TEST_F(HostRunTest, WithoutAGameTheEngineRunsAlone) {
+    setApplicationFactory(nullptr);
+    options.frames = 5;
+    options.eventLines = {"at 0.05 background", "at 0.1 foreground"};
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(log.contains("the engine runs alone on an empty scene"));
+    EXPECT_TRUE(log.contains("scene: entered (unnamed)"));
+    EXPECT_EQ(summary.delivered, 2u);
+    // Turns at 0, 1/30, 2/30 (background due), 3/30 (foreground due), 4/30: one without a frame.
+    EXPECT_EQ(summary.ticks, 5);
+    EXPECT_EQ(summary.frames, 4u);
+    EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+TEST_F(HostRunTest, TapnodeGoesThroughTheWidgetLayersHelperWhenThereIsOne) {
+    options.eventLines = {"at 0 tapnode root/mainMenu/button1"};
+    options.frames = 1;
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(log.contains("tapnode: root/mainMenu/button1: tapnode needs the widget layer"));
+
+    std::vector<std::string> tapped;
+    tapper = [&](const std::string& path, std::string* problem) {
+        tapped.push_back(path);
+        if (path == "root/missing") *problem = "no node \"missing\"";
+        return path != "root/missing";
+    };
+    options.eventLines = {"at 0 tapnode root/mainMenu/button1", "at 0 tapnode root/missing"};
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(tapped, (std::vector<std::string>{"root/mainMenu/button1", "root/missing"}));
+    const std::vector<std::string> lines = log.recorded();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                const std::string tail = "] tapnode: root/mainMenu/button1";
+                                return l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+                            }),
+              1);
+    EXPECT_TRUE(log.contains("tapnode: root/missing: no node \"missing\""));
+}
+
+TEST_F(HostRunTest, RunsThatCannotStartSayWhy) {
+    struct Case {
+        const char* name;
+        void (*prepare)(HostOptions&, Seen&);
+        int status;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"missing script", [](HostOptions& o, Seen&) { o.scriptPath = "/nonexistent/run.script"; }, 2,
+         "cannot read the script"},
+        {"missing resources", [](HostOptions& o, Seen&) { o.resourceRoot = "/nonexistent/Resources"; }, 2,
+         "no resource folder"},
+        {"failed launch", [](HostOptions&, Seen& s) { s.launches = false; }, 1, "launch failed"},
+        {"factory makes nothing",
+         [](HostOptions&, Seen&) { setApplicationFactory([]() -> Application* { return nullptr; }); }, 1,
+         "factory made no application object"},
+    };
+    for (const Case& c : cases) {
+        Seen caseSeen;
+        HostOptions caseOptions;
+        HostLog caseLog(nullptr, nullptr);
+        caseLog.startRecording();
+        setApplicationFactory([&caseSeen]() -> Application* { return new ProbeApp(&caseSeen); });
+        c.prepare(caseOptions, caseSeen);
+        EXPECT_EQ(host::runHost(caseOptions, caseLog), c.status) << c.name;
+        EXPECT_TRUE(caseLog.contains(c.problem)) << c.name;
+        EXPECT_EQ(Application::getInstance(), nullptr) << c.name;
+    }
+}
+
+TEST_F(HostRunTest, TheRunUsesItsOwnFoldersAndTheOptionsSettings) {
+    options.frames = 1;
+    options.platform = TargetPlatform::OS_IPHONE;
+    TargetPlatform during = TargetPlatform::OS_UNKNOWN;
+    std::string writable;
+    setApplicationFactory([&]() -> Application* {
+        during = getTargetPlatform();
+        writable = FileUtils::getInstance()->getWritablePath();
+        return new ProbeApp(&seen);
+    });
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(during, TargetPlatform::OS_IPHONE);
+    EXPECT_NE(writable.find("ludo-host-"), std::string::npos) << writable;
+    EXPECT_FALSE(FileUtils::getInstance()->isDirectoryExist(writable)) << "removed at the end";
+}
+
+}  // namespace
