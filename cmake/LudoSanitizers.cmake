@@ -10,3 +10,16 @@ if(LUDO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# libFuzzer: everything is instrumented for coverage with ASan and UBSan; the fuzz targets
+# add the fuzzer's own main.
+if(LUDO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LUDO_FUZZ needs clang")
+  endif()
+  if(LUDO_SANITIZE OR LUDO_TSAN)
+    message(FATAL_ERROR "LUDO_FUZZ brings its own sanitizers")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/ubsan-ignorelist.txt)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -15,6 +15,7 @@
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/InputInjector.h"
 
 namespace host {
 
@@ -37,6 +38,17 @@ std::string describeSize(const engine::Size& size) {
     char text[64];
     std::snprintf(text, sizeof text, "%gx%g", static_cast<double>(size.width), static_cast<double>(size.height));
     return text;
+}
+
+// Taps the node at a path of the running scene through the input injector, as a finger would.
+HostLoop::NodeTapper injectorTapper() {
+    return [](const std::string& path, std::string* problem) {
+        engine::InputInjector injector;
+        const engine::InputInjector::TapResult result = injector.tapNode(path);
+        if (result == engine::InputInjector::TapResult::TAPPED) return true;
+        if (problem) *problem = engine::InputInjector::describe(result);
+        return false;
+    };
 }
 
 }  // namespace
@@ -111,9 +123,9 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
 
         if (app) {
             HostLoop loop(log, LoopSettings{options.frames, options.seconds, options.realtime}, script.events());
-            // The widget layer's tap-by-path helper is handed in here; without one, tapnode
-            // events say they need it.
-            if (tapper) loop.setNodeTapper(tapper);
+            // Taps by node path go through the widget layer's injector unless a caller
+            // (a test) hands in its own.
+            loop.setNodeTapper(tapper ? tapper : injectorTapper());
             status = loop.run(*app);
             const HostLoop::Summary& result = loop.summary();
             char text[160];

@@ -156,7 +156,7 @@ void HostLoop::deliver(const HostEvent& event, engine::Application& app) {
             break;
         case HostAction::TapNode: {
             if (!_tapper) {
-                _log.event("tapnode", event.path + ": tapnode needs the widget layer");
+                _log.event("tapnode", event.path + ": no node tapper");
                 break;
             }
             std::string problem;

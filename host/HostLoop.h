@@ -42,8 +42,7 @@ public:
 
     HostLoop(HostLog& log, LoopSettings settings, std::vector<HostEvent> events);
 
-    // Until the widget layer's tap-by-path helper is handed in here, tapnode events are
-    // logged as needing it and skipped.
+    // Without a tapper, tapnode events are logged and skipped.
     void setNodeTapper(NodeTapper tapper) { _tapper = std::move(tapper); }
 
     // Application::run with this loop; returns its result.

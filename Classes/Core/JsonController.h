@@ -27,6 +27,11 @@ public:
     // Writes one value. Null and non-finite numbers become null, so the text is always valid JSON.
     static void recurseRapidJson(Writer& writer, const Value& value);
 
+    // The whole text as one JSON document: nothing but white space after the root, at most
+    // kMaxDepth levels of arrays and objects, parsed without recursion; every number reads as
+    // its nearest double unless it is an integer that fits 64 bits. False for an empty,
+    // malformed or too deeply nested text.
+    static bool parseDocument(const std::string& text, rapidjson::Document& document);
     // The value of the whole text; Value::Null for an empty, malformed or too deeply nested text.
     static Value getValueFromJson(const std::string& text);
     // Value::Null when the tree is nested deeper than kMaxDepth.

@@ -51,9 +51,10 @@ public:
     // Children in drawing order.
     const std::vector<Node*>& getChildren();
     std::size_t getChildrenCount() const { return _children.size(); }
-    // Direct children only; the first in drawing order wins.
-    Node* getChildByName(const std::string& name);
-    Node* getChildByTag(int tag);
+    // Direct children only; the first in drawing order wins. Virtual so that a container
+    // widget can answer for the node that really holds its content.
+    virtual Node* getChildByName(const std::string& name);
+    virtual Node* getChildByTag(int tag);
     Node* getParent() const { return _parent; }
     // The scene at the root of this node's tree, or null.
     Scene* getScene() const;

@@ -45,6 +45,8 @@ void Director::mainLoop(float dt) {
     uiThreadQueue().drain();
     _scheduler->update(dt);
     applySceneSwitch();
+    // Drawing: the running scene is visited once per frame, after everything that moves it.
+    if (RefPtr<Scene> scene = _runningScene) scene->visit();
     _inFrame = false;
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;

@@ -28,8 +28,9 @@ public:
     // One frame: when the engine's clock is virtual it first moves on by dt (whole milliseconds,
     // the fraction carried to the next frame); then the UI-thread queue is drained, the
     // scheduler runs (the action manager first, then updates and timers), a pending scene
-    // switch is applied, the autorelease pool is cleared and the frame is counted. It runs
-    // whatever the animation state; the host calls it only while isAnimating().
+    // switch is applied, the running scene is drawn (visited), the autorelease pool is cleared
+    // and the frame is counted. It runs whatever the animation state; the host calls it only
+    // while isAnimating().
     void mainLoop(float dt);
     unsigned int getTotalFrames() const { return _totalFrames; }
 

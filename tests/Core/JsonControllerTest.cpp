@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -161,6 +164,52 @@ TEST(JsonRead, SixtyFourBitAndDoubleRoundTrip) {
     EXPECT_EQ(back.at("whole").getType(), Value::Type::DOUBLE);
     EXPECT_EQ(back.at("float").getType(), Value::Type::DOUBLE);
     EXPECT_EQ(back.at("float").asDouble(), static_cast<double>(0.1f));
+}
+
+// Every number reads as its nearest double, so a double written and read again comes back the
+// same (rapidjson's own conversion was a unit in the last place off for about a third of all
+// doubles), and the zeros and extremes that tripped its full-precision conversion read soundly.
+TEST(JsonRead, NumbersReadAsTheirNearestDouble) {
+    const char* numbers[] = {
+        "988888888888888888888888888888888888888800000008888888888888888888888888880001455424560999352321",
+        "123456789012345678901234567890e-10",
+        "0.1000000000000000055511151231257827021181583404541015625",
+        "0.30000000000000004",
+        "1.3927926388013963e-143",
+        "0e-320",
+        "-0.000e-400",
+        "1e-400",
+        "4.9e-324",
+        "1.7976931348623157e308",
+        "18446744073709551616",
+        "-9223372036854775809",
+    };
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        const ValueMap read = JsonController::getValueMapFromJson(std::string("{\"n\":") + number + "}");
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read.at("n").getType(), Value::Type::DOUBLE);
+        EXPECT_EQ(read.at("n").asDouble(), std::strtod(number, nullptr));
+        EXPECT_EQ(std::signbit(read.at("n").asDouble()), number[0] == '-');
+        EXPECT_EQ(JsonController::getValueMapFromJson(JsonController::getJsonStringFromValueMap(read)), read);
+    }
+    // Too large for a double: no number, so no text.
+    EXPECT_TRUE(JsonController::getValueFromJson("[1e400]").isNull());
+    EXPECT_TRUE(JsonController::getValueFromJson("[-1.7976931348623159e308]").isNull());
+
+    std::mt19937_64 bits(7);
+    int checked = 0;
+    while (checked < 5000) {
+        double d;
+        const std::uint64_t word = bits();
+        std::memcpy(&d, &word, sizeof d);
+        if (!std::isfinite(d)) continue;
+        ++checked;
+        const ValueVector back = JsonController::getValueVectorFromJson(
+            JsonController::getJsonStringFromValueVector(ValueVector{Value(d)}));
+        ASSERT_EQ(back.size(), 1u);
+        ASSERT_EQ(back[0].asDouble(), d) << JsonController::getJsonStringFromValueVector(ValueVector{Value(d)});
+    }
 }
 
 TEST(JsonRead, MalformedOrWrongRootGivesEmpty) {

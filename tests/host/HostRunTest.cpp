@@ -185,11 +185,11 @@ TEST_F(HostRunTest, WithoutAGameTheEngineRunsAlone) {
     EXPECT_EQ(Application::getInstance(), nullptr);
 }
 
-TEST_F(HostRunTest, TapnodeGoesThroughTheWidgetLayersHelperWhenThereIsOne) {
+TEST_F(HostRunTest, TapnodeGoesThroughTheInputInjectorOrAGivenTapper) {
     options.eventLines = {"at 0 tapnode root/mainMenu/button1"};
     options.frames = 1;
     ASSERT_EQ(run(), 0);
-    EXPECT_TRUE(log.contains("tapnode: root/mainMenu/button1: tapnode needs the widget layer"));
+    EXPECT_TRUE(log.contains("tapnode: root/mainMenu/button1: no node at the path"));
 
     std::vector<std::string> tapped;
     tapper = [&](const std::string& path, std::string* problem) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "Network/Packet.h"
+
+// The player's new name, sent on the user route.
+class EditUsername : public Packet {
+public:
+    static EditUsername* createPacket(const ValueMap& map) { return build<EditUsername>(map); }
+
+    std::string getType() const override;
+    ValueMap serialize() const override;
+    bool deserialize(ValueMap map) override;
+
+    const std::string& getUsername() const { return username; }
+    void setUsername(const std::string& value) { username = value; }
+
+private:
+    std::string username;
+};

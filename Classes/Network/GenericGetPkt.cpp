@@ -1,0 +1,18 @@
+#include "Network/GenericGetPkt.h"
+
+#include "Core/Constants.h"
+
+std::string GenericGetPkt::getType() const {
+    return PKT_ID::GENERIC_GET_PACKET;
+}
+
+ValueMap GenericGetPkt::serialize() const {
+    ValueMap map;
+    map["query"] = query;
+    return map;
+}
+
+bool GenericGetPkt::deserialize(ValueMap map) {
+    read(map, "query", query);
+    return true;
+}

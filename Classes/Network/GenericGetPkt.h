@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "Network/Packet.h"
+
+// The outgoing form of a generic query.
+class GenericGetPkt : public Packet {
+public:
+    static GenericGetPkt* createPacket(const ValueMap& map) { return build<GenericGetPkt>(map); }
+
+    std::string getType() const override;
+    ValueMap serialize() const override;
+    bool deserialize(ValueMap map) override;
+
+    const std::string& getQuery() const { return query; }
+    void setQuery(const std::string& value) { query = value; }
+
+private:
+    std::string query;
+};

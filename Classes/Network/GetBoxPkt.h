@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "Network/Packet.h"
+
+// Asks the server to open the chest; no fields.
+class GetBoxPkt : public Packet {
+public:
+    static GetBoxPkt* createPacket(const ValueMap& map) { return build<GetBoxPkt>(map); }
+
+    std::string getType() const override;
+};

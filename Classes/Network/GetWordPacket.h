@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "Network/Packet.h"
+
+// The outgoing request for words; no fields.
+class GetWordPacket : public Packet {
+public:
+    static GetWordPacket* createPacket(const ValueMap& map) { return build<GetWordPacket>(map); }
+
+    std::string getType() const override;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+
+using namespace engine;
+
+// Base of the typed user-route messages. A kind knows its type code, turns its fields into a
+// map for sending and fills them from a received map. Senders build a kind with its
+// createPacket (deferred release), set it and hand getType() and serialize() to the connection.
+class Packet : public Ref {
+public:
+    ~Packet() override = default;
+
+    virtual std::string getType() const = 0;
+    // A new map with one entry per field the kind writes.
+    virtual ValueMap serialize() const;
+    // Takes each known key that is present through the engine's conversions; absent keys keep
+    // the field as it was, and a list field takes only a vector. Always true.
+    virtual bool deserialize(ValueMap map);
+
+    // The received kind named by the map's "PTY" entry, filled from the map, or null when there
+    // is no "PTY" or no received kind has that code. The packet carries one reference for the
+    // caller, to release once the message is handled, on top of its deferred release.
+    static Packet* getPacket(ValueMap map);
+
+    // The engine's initialisation step; nothing can fail.
+    bool init() { return true; }
+
+protected:
+    Packet() = default;
+
+    // The body of every kind's createPacket: built with its defaults, under deferred release,
+    // and filled from the map unless it is empty.
+    template <typename T>
+    static T* build(const ValueMap& map) {
+        T* packet = new (std::nothrow) T();
+        if (!packet) return nullptr;
+        if (!packet->init()) {
+            packet->release();
+            return nullptr;
+        }
+        packet->autorelease();
+        if (!map.empty()) packet->deserialize(map);
+        return packet;
+    }
+
+    // The field takes the entry under key when there is one.
+    static void read(const ValueMap& map, const std::string& key, int& field);
+    static void read(const ValueMap& map, const std::string& key, std::int64_t& field);
+    static void read(const ValueMap& map, const std::string& key, bool& field);
+    static void read(const ValueMap& map, const std::string& key, std::string& field);
+    // Only an entry that is a vector; any other kind leaves the list as it was.
+    static void read(const ValueMap& map, const std::string& key, ValueVector& field);
+};

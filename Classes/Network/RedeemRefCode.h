@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "Network/Packet.h"
+
+// A referral code to redeem.
+class RedeemRefCode : public Packet {
+public:
+    static RedeemRefCode* createPacket(const ValueMap& map) { return build<RedeemRefCode>(map); }
+
+    std::string getType() const override;
+    ValueMap serialize() const override;
+    bool deserialize(ValueMap map) override;
+
+    const std::string& getCode() const { return code; }
+    void setCode(const std::string& value) { code = value; }
+
+private:
+    std::string code;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "Network/Packet.h"
+
+// The answer to a referral code redeemed.
+class RedeemRefCodeResult : public Packet {
+public:
+    static RedeemRefCodeResult* createPacket(const ValueMap& map) { return build<RedeemRefCodeResult>(map); }
+
+    std::string getType() const override;
+    ValueMap serialize() const override;
+    bool deserialize(ValueMap map) override;
+
+    const std::string& getError() const { return error; }
+    void setError(const std::string& value) { error = value; }
+    const ValueVector& getReward() const { return reward; }
+    void setReward(const ValueVector& value) { reward = value; }
+
+private:
+    std::string error;
+    ValueVector reward;
+};

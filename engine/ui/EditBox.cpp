@@ -1,0 +1,174 @@
+#include "engine/ui/EditBox.h"
+
+#include <cmath>
+
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/ui/Utf8.h"
+
+namespace engine {
+namespace ui {
+
+EditBox* EditBox::create(const Size& size, Scale9Sprite* background) {
+    return createAutoreleased<EditBox>(size, background);
+}
+
+EditBox* EditBox::create(const Size& size, const std::string& backgroundFrameName) {
+    return create(size, Scale9Sprite::createWithSpriteFrameName(backgroundFrameName));
+}
+
+bool EditBox::init() {
+    if (!Widget::init()) return false;
+    setTouchEnabled(true);
+    return true;
+}
+
+bool EditBox::init(const Size& size, Scale9Sprite* background) {
+    if (!init()) return false;
+    setBackground(background);
+    setContentSize(size);
+    return true;
+}
+
+void EditBox::setBackground(Scale9Sprite* background) {
+    if (_background) Widget::removeChild(_background.get(), true);
+    _background.reset(background);
+    if (!background) return;
+    background->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    background->setPosition(Vec2::ZERO);
+    background->setContentSize(getContentSize());
+    Widget::addChild(background, -1);
+}
+
+void EditBox::setContentSize(const Size& size) {
+    Widget::setContentSize(size);
+    if (_background) _background->setContentSize(size);
+}
+
+void EditBox::setText(const std::string& text) {
+    _text = _maxLength > 0 ? utf8Prefix(text, static_cast<std::size_t>(_maxLength)) : text;
+}
+
+void EditBox::setFont(const std::string& name, float size) {
+    _fontName = name;
+    setFontSize(size);
+}
+
+void EditBox::setFontSize(float size) {
+    if (std::isfinite(size) && size > 0.f) _fontSize = size;
+}
+
+void EditBox::setPlaceholderFont(const std::string& name, float size) {
+    _placeholderFontName = name;
+    setPlaceholderFontSize(size);
+}
+
+void EditBox::setPlaceholderFontSize(float size) {
+    if (std::isfinite(size) && size > 0.f) _placeholderFontSize = size;
+}
+
+void EditBox::setMaxLength(int length) {
+    _maxLength = length;
+    if (_maxLength > 0) setText(_text);
+}
+
+bool EditBox::openKeyboard() {
+    if (!isEnabled()) return false;
+    return Keyboard::getInstance()->attach(this);
+}
+
+void EditBox::closeKeyboard() {
+    if (isEditing()) Keyboard::getInstance()->detach();
+}
+
+bool EditBox::isEditing() const {
+    return Keyboard::getInstance()->isAttachedTo(this);
+}
+
+void EditBox::onExit() {
+    RefPtr<EditBox> hold(this);
+    closeKeyboard();
+    Widget::onExit();
+}
+
+void EditBox::handleRelease() {
+    RefPtr<EditBox> hold(this);
+    Widget::handleRelease();
+    if (isRunning()) openKeyboard();
+}
+
+void EditBox::keyboardDidAttach() {
+    RefPtr<EditBox> hold(this);
+    if (_delegate) _delegate->editBoxEditingDidBegin(this);
+}
+
+void EditBox::keyboardDidDetach() {
+    RefPtr<EditBox> hold(this);
+    if (_delegate) _delegate->editBoxEditingDidEnd(this);
+}
+
+void EditBox::textChanged() {
+    RefPtr<EditBox> hold(this);
+    if (_delegate) _delegate->editBoxTextChanged(this, _text);
+}
+
+void EditBox::keyboardInsertText(const std::string& text) {
+    if (!isEnabled() || text.empty()) return;
+    std::string piece = text;
+    if (_maxLength > 0) {
+        const std::size_t length = utf8Length(_text);
+        const auto max = static_cast<std::size_t>(_maxLength);
+        if (length >= max) return;
+        piece = utf8Prefix(piece, max - length);
+    }
+    if (piece.empty()) return;
+    _text += piece;
+    textChanged();
+}
+
+void EditBox::keyboardDeleteBackward() {
+    if (!isEnabled() || _text.empty()) return;
+    _text = utf8DropLast(_text);
+    textChanged();
+}
+
+void EditBox::keyboardReturn() {
+    if (_inputMode == InputMode::ANY) {
+        keyboardInsertText("\n");
+        return;
+    }
+    RefPtr<EditBox> hold(this);
+    closeKeyboard();
+    if (_delegate) _delegate->editBoxReturn(this);
+}
+
+void EditBox::copyKindProperties(Widget* model) {
+    auto* box = static_cast<EditBox*>(model);
+    _text = box->_text;
+    _fontName = box->_fontName;
+    _fontSize = box->_fontSize;
+    _fontColor = box->_fontColor;
+    _placeholder = box->_placeholder;
+    _placeholderFontName = box->_placeholderFontName;
+    _placeholderFontSize = box->_placeholderFontSize;
+    _placeholderColor = box->_placeholderColor;
+    _maxLength = box->_maxLength;
+    _inputMode = box->_inputMode;
+    _inputFlag = box->_inputFlag;
+    _returnType = box->_returnType;
+    _delegate = box->_delegate;
+    if (box->_background) {
+        setBackground(Scale9Sprite::createWithSpriteFrame(box->_background->getSpriteFrame(),
+                                                          box->_background->getCapInsets()));
+    }
+}
+
+void EditBox::copyChildrenFrom(Widget* model) {
+    auto* box = static_cast<EditBox*>(model);
+    for (Node* child : model->getChildren()) {
+        if (child == box->_background.get()) continue;
+        if (Node* copy = cloneNodeTree(child)) addChild(copy);
+    }
+}
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Widget.h"
+
+namespace engine {
+namespace ui {
+
+// A line (or lines) of text. Nothing is drawn here, so its size is estimated the way labels
+// estimate theirs: each character 0.6 of the font size wide, each line ("\n") 1.2 high. The
+// content size follows the text unless a fixed text area was set.
+class Text : public Widget {
+public:
+    static constexpr float kDefaultFontSize = 10.f;
+
+    ENGINE_CREATE_FUNC(Text)
+    static Text* create(const std::string& text, const std::string& fontName, float fontSize);
+
+    bool init() override;
+    bool init(const std::string& text, const std::string& fontName, float fontSize);
+
+    // Any bytes; the size estimate counts code points of the well-formed parts.
+    virtual void setString(const std::string& text);
+    const std::string& getString() const { return _text; }
+    // Bytes of the text.
+    std::size_t getStringLength() const { return _text.size(); }
+
+    void setFontName(const std::string& name) { _fontName = name; }
+    const std::string& getFontName() const { return _fontName; }
+    // Sizes of 0 or less, or not finite, are ignored.
+    void setFontSize(float size);
+    float getFontSize() const { return _fontSize; }
+    void setTextColor(const Color4B& color) { _textColor = color; }
+    const Color4B& getTextColor() const { return _textColor; }
+
+    // true (the default): the content size follows the text. false: it stays as set.
+    void setSizeFollowsText(bool follows);
+    bool isSizeFollowingText() const { return _adaptToText; }
+    // A fixed text area: sets the content size and stops it following the text.
+    void setTextAreaSize(const Size& size);
+
+    std::string getKindName() const override { return "text"; }
+
+    static Size estimateTextSize(const std::string& text, float fontSize);
+
+protected:
+    Widget* createEmptyCopy() override { return Text::create(); }
+    void copyKindProperties(Widget* model) override;
+
+private:
+    void adaptSize();
+
+    std::string _text;
+    std::string _fontName;
+    float _fontSize = kDefaultFontSize;
+    Color4B _textColor = Color4B::WHITE;
+    bool _adaptToText = true;
+};
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+namespace ui {
+
+// UTF-8 text helpers for the text widgets and the keyboard stand-in.
+
+// The text with every byte that does not belong to a well-formed UTF-8 sequence dropped.
+std::string sanitizeUtf8(const std::string& text);
+// Code points in well-formed UTF-8 text.
+std::size_t utf8Length(const std::string& text);
+// The first `count` code points.
+std::string utf8Prefix(const std::string& text, std::size_t count);
+// The text without its last code point ("" stays "").
+std::string utf8DropLast(const std::string& text);
+
+}  // namespace ui
+}  // namespace engine
