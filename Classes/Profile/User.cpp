@@ -5,6 +5,8 @@
 #include "Bridges/GameServiceInterface.h"
 #include "Core/Constants.h"
 #include "Core/Globals.h"
+#include "Network/GameController.h"
+#include "Network/NetworkController.h"
 #include "Profile/ConfigController.h"
 #include "Profile/ProfileSettings.h"
 #include "Profile/Reward.h"
@@ -31,8 +33,14 @@ void unlockAchievementOfLevel(int level) {
 
 // --- the neighbours this profile reports to
 void publish(const char*, const Value&) {}
-void sendDelta(const char*, std::int64_t) {}
-void requestHourlyChest() {}
+void sendDelta(const char* key, std::int64_t delta) {
+    if (GameController* game = GameController::sharedController()) game->sendDelta(key, delta);
+}
+void requestHourlyChest() {
+    if (NetworkController* network = NetworkController::sharedController()) {
+        network->send(ROUTE_HEADER::USER, "DB", ValueMap());
+    }
+}
 void storeFtueStage(int) {}
 void storeConnectUsingIp(bool) {}
 std::string storedProfilePic() { return std::string(); }
