@@ -5,6 +5,8 @@
 #include "Bridges/GameServiceInterface.h"
 #include "Core/Constants.h"
 #include "Core/Globals.h"
+#include "Core/PWEventPublisher.h"
+#include "Core/UserLocalStorage.h"
 #include "Network/GameController.h"
 #include "Network/NetworkController.h"
 #include "Profile/ConfigController.h"
@@ -31,8 +33,9 @@ void unlockAchievementOfLevel(int level) {
     }
 }
 
-// --- the neighbours this profile reports to
-void publish(const char*, const Value&) {}
+void publish(const char* name, const Value& value) {
+    if (PWEventPublisher* bus = PWEventPublisher::getInstance()) bus->publishEvent(name, value);
+}
 void sendDelta(const char* key, std::int64_t delta) {
     if (GameController* game = GameController::sharedController()) game->sendDelta(key, delta);
 }
@@ -41,13 +44,9 @@ void requestHourlyChest() {
         network->send(ROUTE_HEADER::USER, "DB", ValueMap());
     }
 }
-void storeFtueStage(int) {}
-void storeConnectUsingIp(bool) {}
-std::string storedProfilePic() { return std::string(); }
-double lastAdWatchBeginTime() { return 0.0; }
-void restartAdWindow() {}
-void storeAdsWatched(const std::string&, int) {}
-int adsWatched(const std::string&) { return 0; }
+UserLocalStorage* store() {
+    return UserLocalStorage::getInstance();
+}
 
 }  // namespace
 
@@ -126,7 +125,7 @@ void User::deserialize(const ValueMap& record) {
             _gameCode = value.asString();
             _referralCode = _gameCode;
         } else if (key == "ftueStage") {
-            storeFtueStage(value.asInt());
+            if (UserLocalStorage* local = store()) local->setFTUEStage(value.asInt());
         } else if (key == "userSetting") {
             if (type == Value::Type::MAP) _userSetting = value.asValueMap();
         } else if (key == "userMeta") {
@@ -184,7 +183,9 @@ void User::readExperiment(const ValueMap& experiment) {
     auto fastLudo = experiment.find("FL");
     if (fastLudo != experiment.end()) _realFastLudo = fastLudo->second.asInt() != 0;
     auto byIp = experiment.find("IP");
-    if (byIp != experiment.end()) storeConnectUsingIp(byIp->second.asBool());
+    if (byIp != experiment.end()) {
+        if (UserLocalStorage* local = store()) local->setConnectUsingIP(byIp->second.asBool());
+    }
 }
 
 void User::groupSpecialReward(const ValueVector& rewards) {
@@ -295,18 +296,19 @@ void User::getHourlyReward() {
 }
 
 bool User::canShowRewardAds(const std::string& kind) {
-    double begin = lastAdWatchBeginTime();
-    if (begin == 0.0) {
-        restartAdWindow();
-        begin = lastAdWatchBeginTime();
+    UserLocalStorage* local = store();
+    if (!local) return false;
+    std::int64_t begin = local->getLastAdWatchBeginTime();
+    if (begin == 0) {
+        local->resetLastAdWatchBeingTime();
+        begin = local->getLastAdWatchBeginTime();
     }
-    const std::int64_t days = (Globals::secondNow() - static_cast<std::int64_t>(begin)) / TimeUnits::ONE_DAY;
-    if (days > 0) {
-        restartAdWindow();
-        storeAdsWatched("coin", 0);
-        storeAdsWatched("gem", 0);
+    if ((Globals::secondNow() - begin) / TimeUnits::ONE_DAY > 0) {
+        local->resetLastAdWatchBeingTime();
+        local->updateAdsWatched("coin", 0);
+        local->updateAdsWatched("gem", 0);
     }
-    return adsWatched(kind) <= 50;
+    return local->getAdsWatched(kind) <= 50;
 }
 
 bool User::willShowAdAfterGameEnd() const {
@@ -355,7 +357,8 @@ ValueMap User::getValueMapInfo() const {
 }
 
 std::string User::getProfilePic() const {
-    return storedProfilePic();
+    UserLocalStorage* local = store();
+    return local ? local->getProfilePic() : std::string();
 }
 
 std::string User::getFollowURL(const std::string& name) const {
