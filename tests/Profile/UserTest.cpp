@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "Core/Constants.h"
+#include "Core/Globals.h"
+#include "Core/PWEventPublisher.h"
+#include "Core/UserLocalStorage.h"
 #include "Core/JsonController.h"
 #include "Network/GameController.h"
 #include "Network/IPacket.h"
@@ -12,10 +15,13 @@
 #include "Profile/Reward.h"
 #include "Profile/User.h"
 #include "ProfileTestSupport.h"
+#include "engine/base/Clock.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingProtocol.h"
 
 using profile_test::ConfigFixtureFolder;
+using profile_test::EventRecorder;
+using profile_test::FreshLocalStore;
 using test_support::RecordingProtocol;
 
 namespace {
@@ -58,6 +64,7 @@ protected:
         NetworkController::setProtocolFactory(nullptr);
         transport.reset();
         ConfigController::reset();
+        PWEventPublisher::reset();
         EngineFixture::TearDown();
     }
 
@@ -75,6 +82,7 @@ protected:
         return out;
     }
 
+    FreshLocalStore localStore;
     ConfigFixtureFolder folder{"user"};
     RefPtr<RecordingProtocol> transport;
     RefPtr<User> user;
@@ -163,6 +171,34 @@ TEST_F(UserTest, CoinPotionAndXpChangesReportTheirDeltas) {
     }
 }
 
+TEST_F(UserTest, EconomyChangesAreAnnouncedLevelUpBeforeXp) {
+    EventRecorder events({Events::EVENT_USER_COIN_UPDATE, Events::EVENT_USER_POTION_UPDATE,
+                          Events::EVENT_USER_XP_UPDATE, Events::EVENT_USER_LEVEL_UP, Events::EVENT_USER_ALIAS_UPDATE});
+    user->setCoins(300);
+    user->updateCoinCount(0, true);
+    EXPECT_TRUE(events.seen().empty());
+    user->updateCoinCount(-500, true);
+    user->updatePotionCount(0, false);
+    user->setXP(90);
+    user->updateXP(300, true);
+    user->updateXP(0, true);
+    user->updateUsername("Ravi");
+    EXPECT_EQ(events.names(), (std::vector<std::string>{Events::EVENT_USER_COIN_UPDATE,
+                                                        Events::EVENT_USER_POTION_UPDATE, Events::EVENT_USER_LEVEL_UP,
+                                                        Events::EVENT_USER_XP_UPDATE, Events::EVENT_USER_ALIAS_UPDATE}));
+    EXPECT_TRUE(events.seen()[0].value.isNull());
+    EXPECT_EQ(events.seen()[2].value.getType(), Value::Type::INTEGER);
+    EXPECT_EQ(events.seen()[2].value.asInt(), 3);
+    EXPECT_EQ(user->getAlias(), "Ravi");
+    EXPECT_FALSE(user->canEditUsername());
+    EXPECT_EQ(user->getUserMeta().at("nameEditLeft").getType(), Value::Type::BOOLEAN);
+    // A record lowers the level silently.
+    events.clear();
+    user->deserialize(ValueMap{{"xp", Value(10)}});
+    EXPECT_EQ(user->getLevel(), 1);
+    EXPECT_TRUE(events.seen().empty());
+}
+
 TEST_F(UserTest, LevelNeverDropsThroughXpUpdates) {
     user->deserialize(ValueMap{{"xp", Value(700)}});
     EXPECT_EQ(user->getLevel(), 4);
@@ -179,15 +215,27 @@ TEST_F(UserTest, LevelTexts) {
 }
 
 TEST_F(UserTest, ChestCountdownOpensTheChestAtZero) {
+    EventRecorder events({Events::EVENT_CHEST_BTN_TOGGLE});
     user->deserialize(ValueMap{{"chest", Value(ValueMap{{"next", Value(5)}})}});
     for (int second = 1; second <= 4; ++second) {
         runFrames(1, 1.f);
         EXPECT_FLOAT_EQ(user->getNextChestTime(), 5.f - second);
     }
+    EXPECT_TRUE(events.seen().empty());
+    // The last frame lands exactly on 0.
     runFrames(1, 1.f);
     EXPECT_FLOAT_EQ(user->getNextChestTime(), 0.f);
+    ASSERT_EQ(events.seen().size(), 1u);
+    EXPECT_EQ(events.seen()[0].value, Value(true));
     runFrames(3, 1.f);
     EXPECT_FLOAT_EQ(user->getNextChestTime(), 0.f);
+    EXPECT_EQ(events.seen().size(), 1u);
+
+    // Overshooting 0 opens it too.
+    user->setNextChestTime(0.5f);
+    runFrames(1, 1.f);
+    EXPECT_FLOAT_EQ(user->getNextChestTime(), 0.f);
+    EXPECT_EQ(events.seen().size(), 2u);
 
     user->getHourlyReward();
     EXPECT_FLOAT_EQ(user->getNextChestTime(), 3600.f);
@@ -258,13 +306,45 @@ TEST_F(UserTest, AdAfterTheMatch) {
     }
 }
 
+TEST_F(UserTest, RewardedAdsAllowFiftyOneViewsADay) {
+    UserLocalStorage* local = UserLocalStorage::getInstance();
+    EXPECT_TRUE(user->canShowRewardAds("coin"));
+    const std::int64_t windowStart = local->getLastAdWatchBeginTime();
+    EXPECT_EQ(windowStart, Globals::secondNow());
+    local->updateAdsWatched("coin", 50);
+    EXPECT_TRUE(user->canShowRewardAds("coin"));
+    local->updateAdsWatched("coin", 51);
+    local->updateAdsWatched("gem", 51);
+    EXPECT_FALSE(user->canShowRewardAds("coin"));
+    EXPECT_FALSE(user->canShowRewardAds("gem"));
+    engine::Clock::advance(86399LL * 1000);
+    EXPECT_FALSE(user->canShowRewardAds("coin"));
+    // A day after the window began a new one starts with both counts at 0.
+    engine::Clock::advance(1000);
+    EXPECT_TRUE(user->canShowRewardAds("gem"));
+    EXPECT_EQ(local->getAdsWatched("coin"), 0);
+    EXPECT_EQ(local->getAdsWatched("gem"), 0);
+    EXPECT_EQ(local->getLastAdWatchBeginTime(), windowStart + 86400);
+}
+
+TEST_F(UserTest, RecordWritesTheStoredTutorialStageAndConnectionChoice) {
+    UserLocalStorage* local = UserLocalStorage::getInstance();
+    user->deserialize(ValueMap{{"ftueStage", Value(4)},
+                               {"experiment", Value(ValueMap{{"IP", Value(false)}})}});
+    EXPECT_EQ(local->getFTUEStage(), 4);
+    EXPECT_FALSE(local->connectUsingIP());
+}
+
 TEST_F(UserTest, SeatDescriptionAndFollowAddresses) {
     user->deserialize(ValueMap{{"name", Value("Asha")}, {"xp", Value(350)}});
     const ValueMap seat = user->getValueMapInfo();
     EXPECT_EQ(seat.at("PT").asInt(), 3);
     EXPECT_EQ(seat.at("NM").asString(), "Asha");
     EXPECT_EQ(seat.at("LV").asInt(), 3);
-    EXPECT_EQ(seat.count("PC"), 1u);
+    EXPECT_EQ(seat.at("PC").asString(), "");
+    UserLocalStorage::getInstance()->setSnuid("1234567");
+    EXPECT_EQ(user->getProfilePic(), UserLocalStorage::getInstance()->getProfilePic());
+    EXPECT_NE(user->getValueMapInfo().at("PC").asString().find("1234567"), std::string::npos);
     EXPECT_FALSE(user->getFollowURL("fb").empty());
     EXPECT_FALSE(user->getFollowURL("twitter").empty());
     EXPECT_EQ(user->getFollowURL("insta"), "");
