@@ -1,10 +1,13 @@
 #include "Profile/ConfigController.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <new>
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "Core/JsonController.h"
+#include "Core/ViewUtils.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -339,4 +342,21 @@ float ConfigController::getTimeIncreasePerWord(int n) {
 
 float ConfigController::getPointsPerWord(int n) {
     return floatFromNumberedMap("POINT_PER_WORD", n);
+}
+
+const ValueVector& ConfigController::getAllWordList(int islandType) {
+    const ValueMap& words = readConfig(std::to_string(ViewUtils::getIslandWordLength(islandType)) + "letter");
+    auto found = words.find("words");
+    if (found == words.end() || found->second.getType() != Value::Type::VECTOR) return kEmptyVector;
+    return found->second.asValueVector();
+}
+
+std::string ConfigController::getRandFourLetterWord() {
+    const ValueVector& words = getAllWordList(1);
+    if (words.empty()) return std::string();
+    srand48(static_cast<long>(std::time(nullptr)));
+    // The last word is left out of the draw; a list of one word still gives that word
+    // instead of dividing by zero.
+    const std::size_t drawable = words.size() > 1 ? words.size() - 1 : 1;
+    return words[static_cast<std::size_t>(lrand48()) % drawable].asString();
 }

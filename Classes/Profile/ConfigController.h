@@ -89,6 +89,11 @@ public:
     // Dormant word game: baseConfig "TIME_REDUCE_PER_WORD" / "POINT_PER_WORD" by number.
     float getTimeIncreasePerWord(int n);
     float getPointsPerWord(int n);
+    // The "words" of "<length>letter" for the island's word length, read afresh into the scratch
+    // map (valid until the next readConfig); the shared empty list when there are none.
+    const ValueVector& getAllWordList(int islandType);
+    // A word of the four-letter list other than its last; empty when the list is.
+    std::string getRandFourLetterWord();
 
 protected:
     ConfigController() = default;

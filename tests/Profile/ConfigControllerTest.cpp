@@ -265,4 +265,17 @@ TEST_F(ConfigControllerTest, DormantGettersReadTheirKeys) {
     EXPECT_FLOAT_EQ(config()->getTimeIncreasePerWord(1), 0.f);
 }
 
+TEST_F(ConfigControllerTest, WordListsAreReadAfreshAndShortListsDrawSafely) {
+    ConfigFixtureFolder folder("words");
+    EXPECT_FALSE(config()->getAllWordList(1).empty());  // the shipped list
+    folder.write("4letter", R"({"words": "not a list"})");
+    EXPECT_TRUE(config()->getAllWordList(1).empty());
+    EXPECT_EQ(config()->getRandFourLetterWord(), "");
+    folder.write("4letter", R"({"words": ["ONLY"]})");
+    EXPECT_EQ(config()->getRandFourLetterWord(), "ONLY");
+    folder.write("4letter", R"({"words": ["GAME", "DICE", "LAST"]})");
+    for (int i = 0; i < 20; ++i) EXPECT_NE(config()->getRandFourLetterWord(), "LAST");
+    EXPECT_TRUE(config()->getAllWordList(7).empty());
+}
+
 }  // namespace
