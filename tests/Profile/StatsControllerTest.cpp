@@ -263,6 +263,19 @@ TEST_F(StatsControllerTest, LeftoverFileIsSentWithThePendingBatchAndEmptied) {
     EXPECT_EQ(files->getStringFromFile(leftover), "");
 }
 
+TEST_F(StatsControllerTest, FlushToDiskAddsToTheLeftoverFile) {
+    stats();
+    const std::int64_t t = Globals::secondNow();
+    countFunnel("a");
+    stats()->flushToDisk();
+    countFunnel("b");
+    stats()->flushToDisk();
+    stats()->flushToDisk();
+    EXPECT_EQ(stats()->getQueueSize(), 0u);
+    EXPECT_EQ(stats()->readCounterStatsFromDisk(), line("a", t) + line("b", t));
+    EXPECT_EQ(stats()->readCounterStatsFromDisk(), "");
+}
+
 TEST_F(StatsControllerTest, UploadsOverHttpsWithVerification) {
     EXPECT_EQ(std::string(ProfileSettings::kDefaultStatsUrl).rfind("https://", 0), 0u);
     const TestCertificate& certificate = TestCertificate::localhost();
