@@ -275,7 +275,9 @@ std::string User::getXPvsMax() {
 
 std::string User::nextLevelMessage() {
     const std::int64_t max = ConfigController::sharedController()->getMaxXpForLevel(_level);
-    return "Get " + Globals::getShortNumber(max - _xp) + " more crowns to reach " + " Level " +
+    // Past the level table the bound is the table's sum, already behind the player.
+    const std::int64_t missing = max > _xp ? max - _xp : 0;
+    return "Get " + Globals::getShortNumber(missing) + " more crowns to reach " + " Level " +
            std::to_string(static_cast<std::int64_t>(_level) + 1);
 }
 

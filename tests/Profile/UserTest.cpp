@@ -212,6 +212,11 @@ TEST_F(UserTest, LevelTexts) {
     EXPECT_EQ(user->getXPvsMax(), "50 / 200");
     EXPECT_EQ(user->nextLevelMessage(), "Get 150 more crowns to reach  Level 3");
     EXPECT_EQ(user->getPercentXP(), 25);
+    // Past the table (sum 2100) nothing is missing any more.
+    user->deserialize(ValueMap{{"xp", Value(2600)}});
+    EXPECT_EQ(user->getLevel(), 7);
+    EXPECT_EQ(user->nextLevelMessage(), "Get 0 more crowns to reach  Level 8");
+    EXPECT_EQ(user->getPercentXP(), 100);
 }
 
 TEST_F(UserTest, ChestCountdownOpensTheChestAtZero) {
