@@ -1,0 +1,73 @@
+#include "ProfileTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "Core/PWEventListener.h"
+#include "Core/UserLocalStorage.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/UserDefault.h"
+
+namespace profile_test {
+
+ConfigFixtureFolder::ConfigFixtureFolder(const std::string& name) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    _path = files->getWritablePath() + "config-fixtures/" + name + "/";
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+    files->createDirectory(_path);
+    _savedSearchPaths = files->getSearchPaths();
+    files->setSearchPaths({_path, "config"});
+}
+
+ConfigFixtureFolder::~ConfigFixtureFolder() {
+    engine::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
+void ConfigFixtureFolder::write(const std::string& config, const std::string& text) const {
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, _path + config + ".json"));
+}
+
+EventRecorder::EventRecorder(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        PWEventListener* listener = PWEventListener::create(
+            name, [this, name](engine::Value value) { _seen.push_back(Seen{name, std::move(value)}); }, this, false);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    }
+}
+
+EventRecorder::~EventRecorder() {
+    PWEventListener::removeAllListenerForTarget(this);
+}
+
+std::vector<std::string> EventRecorder::names() const {
+    std::vector<std::string> out;
+    for (const Seen& s : _seen) out.push_back(s.name);
+    return out;
+}
+
+std::size_t EventRecorder::count(const std::string& name) const {
+    return static_cast<std::size_t>(
+        std::count_if(_seen.begin(), _seen.end(), [&name](const Seen& s) { return s.name == name; }));
+}
+
+FreshLocalStore::FreshLocalStore() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    _path = engine::FileUtils::getInstance()->getWritablePath() + "store-" + info->test_suite_name() + "-" +
+            info->name() + ".json";
+    engine::FileUtils::getInstance()->removeFile(_path);
+    UserLocalStorage::reset();
+    engine::UserDefault::getInstance()->resetWithFile(_path);
+}
+
+FreshLocalStore::~FreshLocalStore() {
+    UserLocalStorage::reset();
+    engine::UserDefault::getInstance()->resetWithFile("");
+    engine::FileUtils::getInstance()->removeFile(_path);
+}
+
+}  // namespace profile_test

@@ -1,0 +1,94 @@
+// The Play Games bridge and the profile's achievement unlocks, against a recording host class in
+// the embedded JVM.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "Bridges/GameServiceInterface.h"
+#include "Core/Constants.h"
+#include "Network/Packet.h"
+#include "Profile/ConfigController.h"
+#include "Profile/User.h"
+#include "Profile/UserController.h"
+#include "JvmHarness.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/platform/FileUtils.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+constexpr engine::JniMethod kTakeUnlocked{"org/hostshell/app/GameServiceInterface", "takeUnlocked",
+                                          "()Ljava/lang/String;"};
+
+class Achievements : public ludo_test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_NE(testjvm::jvm(), nullptr);
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        folder = files->getWritablePath() + "achievement-config/";
+        files->createDirectory(folder);
+        files->writeStringToFile(R"({"level": {"1": {"xp": 10}, "2": {"xp": 10}, "3": {"xp": 10}, "4": {"xp": 10},
+            "5": {"xp": 10}, "6": {"xp": 10}, "7": {"xp": 10}, "8": {"xp": 10}, "9": {"xp": 10}}})",
+                                 folder + "lvlConfig.json");
+        files->writeStringToFile(R"({"ACHIEVEMENTS_GPLAY": {"LEVEL_2": "ach2", "LEVEL_6": "", "LEVEL_8": "ach8",
+            "LEVEL_10": "ach10", "LEVEL_12": "ach12"}})",
+                                 folder + "baseConfig.json");
+        savedPaths = files->getSearchPaths();
+        files->setSearchPaths({folder});
+        ConfigController::reset();
+        UserController::reset();
+        taken();
+    }
+    void TearDown() override {
+        UserController::reset();
+        ConfigController::reset();
+        engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        EngineFixture::TearDown();
+    }
+
+    static std::string taken() { return engine::JniHelper::callStaticStringMethod(kTakeUnlocked); }
+
+    std::string folder;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(Achievements, BridgePassesTheIdToTheHost) {
+    GameServiceInterface::getInstance()->unlockAchievement("CgkI-id");
+    EXPECT_EQ(taken(), "CgkI-id");
+}
+
+TEST_F(Achievements, TenSecondsAfterARecordEveryReachedEvenLevelWithAnIdIsUnlocked) {
+    ValueMap record{{PKT_FD::PACKET_TYPE, Value(PKT_ID::USER_GET_RESPONSE_PACKET)}, {"id", Value("P42")},
+                    {"xp", Value(75)}};  // level 8
+    Packet* packet = Packet::getPacket(record);
+    ASSERT_NE(packet, nullptr);
+    UserController::sharedController()->onPacketReceive(packet);
+    packet->release();
+    ASSERT_EQ(UserController::sharedController()->getCurrentUser()->getLevel(), 8);
+    runFrames(9, 1.f);
+    EXPECT_EQ(taken(), "");
+    runFrames(1, 1.f);
+    // LEVEL_4 has no entry and LEVEL_6 an empty one: neither reaches the host.
+    EXPECT_EQ(taken(), "ach2,ach8");
+    runFrames(20, 1.f);
+    EXPECT_EQ(taken(), "");
+}
+
+TEST_F(Achievements, LevelUpUnlocksOnlyAnExactEvenLevel) {
+    User* user = UserController::sharedController()->getCurrentUser();
+    user->updateXP(10, false);  // level 2
+    EXPECT_EQ(taken(), "ach2");
+    user->updateXP(35, false);  // level 5: 4 is jumped over
+    EXPECT_EQ(taken(), "");
+    user->updateXP(10, false);  // level 6, whose id is empty
+    EXPECT_EQ(taken(), "");
+    user->updateXP(20, false);  // level 8
+    EXPECT_EQ(taken(), "ach8");
+}
+
+}  // namespace
