@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
+
+#include "Core/Constants.h"
+#include "Core/Globals.h"
+#include "Profile/ConfigController.h"
 
 namespace {
 
@@ -62,4 +68,45 @@ bool BoardHelper::isOnGlobe(int index) {
 
 bool BoardHelper::isOnStar(int index) {
     return std::find(kStars.begin(), kStars.end(), index) != kStars.end();
+}
+
+GameEndRewards BoardHelper::getGameReward(BattleMode mode, Variation variation, RoomType room, int players) {
+    GameEndRewards prize;
+    if (mode == 4) return prize;
+    ConfigController* config = ConfigController::sharedController();
+    const std::int64_t cost = config->getRoomCost(room);
+    const std::int64_t crowns = config->getCrownPerHead(room, variation, mode);
+    const bool paysCoins = mode != 3;
+    if (players == 2) {
+        prize.firstCrowns = static_cast<std::int32_t>(2 * crowns);
+        if (paysCoins) prize.firstCoins = static_cast<std::int32_t>(2 * cost);
+    } else if (players > 2) {
+        const std::int64_t opponents = players - 1;
+        prize.firstCrowns = static_cast<std::int32_t>(opponents * crowns);
+        prize.secondCrowns = static_cast<std::int32_t>(crowns);
+        if (paysCoins) {
+            prize.firstCoins = static_cast<std::int32_t>(opponents * cost);
+            prize.secondCoins = static_cast<std::int32_t>(cost);
+        }
+    }
+    return prize;
+}
+
+std::string BoardHelper::getSearchingMessage(int players, int readyPlayers, int secondsSearching) {
+    const Value& entry =
+        ConfigController::sharedController()->getValueForKeyInConfig("SEARCHING", ConfigNames::Constants);
+    if (entry.getType() != Value::Type::VECTOR) return std::string();
+    const ValueVector& templates = entry.asValueVector();
+    if (static_cast<unsigned int>(secondsSearching) >= templates.size()) {
+        return "This might take some more time. Although you can quit and try again later.";
+    }
+    const std::string text = templates[static_cast<std::size_t>(secondsSearching)].asString();
+    if (text.empty()) return std::string();
+    const int missing = players - readyPlayers;
+    std::map<std::string, std::string> tokens;
+    tokens["%COUNT_IN%"] = std::to_string(readyPlayers);
+    tokens["%MORE%"] = missing == 1 ? "1 more player " : std::to_string(missing) + " more players ";
+    tokens["%OPPO%"] = missing == 1 ? "opponent" : "opponents";
+    tokens["%COUNT_ALL%"] = std::to_string(players);
+    return Globals::replaceTokens(text, tokens);
 }

@@ -8,6 +8,7 @@
 #include "Core/PWEventPublisher.h"
 #include "Match/BoardHelper.h"
 #include "Match/GameBot.h"
+#include "Profile/ConfigController.h"
 #include "SnakesLadders/SaanpSeedhiBot.h"
 
 namespace {
@@ -237,6 +238,14 @@ void Player::truncateTripleSix() {
     }
 }
 
+
+int Player::getUndoRollCost() const {
+    const ValueVector& costs = ConfigController::sharedController()->getRollCosts();
+    if (costs.empty()) return -1;
+    const std::size_t last = costs.size() - 1;
+    const std::size_t at = _undoCount < 0 ? 0 : static_cast<std::size_t>(_undoCount);
+    return costs[at < last ? at : last].asInt();
+}
 
 ValueVector Player::getPath(int token, int count, Variation variation) const {
     ValueVector path;

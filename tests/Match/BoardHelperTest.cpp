@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
+#include "ConfigFixture.h"
 #include "Match/BoardHelper.h"
 
 namespace {
@@ -62,4 +65,38 @@ TEST(BoardHelperGeometry, SafeFieldsAndGoalAreExactlyTheListedOnes) {
     EXPECT_EQ(globes, (std::set<int>{1, 14, 27, 40}));
     EXPECT_EQ(stars, (std::set<int>{9, 22, 35, 48}));
     EXPECT_EQ(goals, (std::set<int>{99}));
+}
+
+TEST(BoardHelperSearching, TemplatesPerSecondWithTheirTokens) {
+    match_test::ConfigFixture config;
+    config.write("baseConfig",
+                 R"({"SEARCHING": ["Found %COUNT_IN% of %COUNT_ALL%, %MORE%to go: %OPPO% %OPPO%", "", "Still %MORE%"]})");
+    struct Case {
+        int players;
+        int ready;
+        int seconds;
+        std::string line;
+    };
+    const std::string fallback = "This might take some more time. Although you can quit and try again later.";
+    const std::vector<Case> cases = {
+        {4, 3, 0, "Found 3 of 4, 1 more player to go: opponent opponent"},
+        {4, 1, 0, "Found 1 of 4, 3 more players to go: opponents opponents"},
+        {2, 2, 0, "Found 2 of 2, 0 more players to go: opponents opponents"},
+        {4, 1, 1, ""},  // an empty template
+        {3, 1, 2, "Still 2 more players "},
+        {4, 1, 3, fallback},
+        {4, 1, -1, fallback},  // taken as unsigned: far past the last template
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoardHelper::getSearchingMessage(c.players, c.ready, c.seconds), c.line)
+            << c.players << "/" << c.ready << " at " << c.seconds;
+    }
+}
+
+TEST(BoardHelperSearching, AMissingOrMalformedEntryGivesNoLine) {
+    for (const char* text : {R"({"OTHER": 1})", R"({"SEARCHING": "Looking..."})", "not json"}) {
+        match_test::ConfigFixture config;
+        config.write("baseConfig", text);
+        EXPECT_EQ(BoardHelper::getSearchingMessage(4, 1, 0), "") << text;
+    }
 }

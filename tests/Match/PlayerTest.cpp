@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigFixture.h"
 #include "Core/Constants.h"
 #include "Match/GameBot.h"
 #include "Match/Player.h"
@@ -456,4 +457,28 @@ TEST(PlayerInfo, StatusForSnakesAndLaddersIsTheFirstTokensBox) {
     EXPECT_EQ(snakes.getStatus(), "15");
     Player ludo(1, 0);
     EXPECT_EQ(ludo.getStatus(), "");
+}
+
+TEST(PlayerUndo, ThePriceListIsReadWithinItsBounds) {
+    struct Case {
+        const char* config;
+        std::vector<int> prices;  // the price of the first, second, ... undo
+    } cases[] = {
+        {R"({"ROLL_COSTS": [10, 20]})", {10, 20, 20, 20}},
+        {R"({"ROLL_COSTS": [7]})", {7, 7}},
+        {R"({"ROLL_COSTS": []})", {-1, -1}},  // no price: the paid undo is not offered
+        {R"({"ROLL_COSTS": 10})", {-1}},
+        {R"({})", {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        match_test::ConfigFixture config;
+        config.write("baseConfig", c.config);
+        Player seat(1, 0);
+        std::vector<int> prices;
+        for (std::size_t i = 0; i < c.prices.size(); ++i) {
+            prices.push_back(seat.getUndoRollCost());
+            seat.incrementUndoRolls();
+        }
+        EXPECT_EQ(prices, c.prices) << c.config;
+    }
 }
