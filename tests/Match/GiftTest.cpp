@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "ConfigFixture.h"
 #include "Match/Gift.h"
 #include "MatchTestSupport.h"
+#include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 #include "engine/2d/SpriteFrame.h"
@@ -96,4 +98,34 @@ TEST_F(GiftTest, PriceAtTheMatchFactorInTheGiftsCurrency) {
         EXPECT_EQ(user->getCoins(), c.coinsAfter);
         EXPECT_EQ(user->getPotions(), c.potionsAfter);
     }
+}
+
+TEST_F(GiftTest, TheConfigurationStoreBuildsTheCatalogueOneGiftPerEntry) {
+    match_test::ConfigFixture config;
+    config.write("giftConfig", R"({"gifts": {
+        "rose": {"costType": 1, "cost": 100, "image": "gift/rose.png"},
+        "kiss": {"costType": 2, "cost": 2},
+        "odd": 5}})");
+    ConfigController* store = ConfigController::sharedController();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getAllGifts().size(), 3u);
+
+    const Gift* rose = store->getGiftById("rose");
+    ASSERT_NE(rose, nullptr);
+    EXPECT_EQ(rose->getId(), "rose");
+    EXPECT_EQ(rose->getCost(), 100);
+    EXPECT_TRUE(rose->isValid());
+
+    const Gift* kiss = store->getGiftById("kiss");
+    ASSERT_NE(kiss, nullptr);
+    EXPECT_EQ(kiss->getCostType(), 2);
+    EXPECT_FALSE(kiss->isValid());
+
+    const Gift* odd = store->getGiftById("odd");  // not a map: an empty entry
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->getCostType(), 1);
+    EXPECT_EQ(odd->getCost(), 0);
+    EXPECT_FALSE(odd->isValid());
+
+    EXPECT_EQ(store->getGiftById("beer"), nullptr);
 }
