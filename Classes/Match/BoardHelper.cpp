@@ -74,9 +74,11 @@ GameEndRewards BoardHelper::getGameReward(BattleMode mode, Variation variation, 
     GameEndRewards prize;
     if (mode == 4) return prize;
     ConfigController* config = ConfigController::sharedController();
-    const std::int64_t cost = config->getRoomCost(room);
-    const std::int64_t crowns = config->getCrownPerHead(room, variation, mode);
+    // Private tables pay no coins, so their fee is not looked up: a tier the server's fee table
+    // lacks (0 at private tables) would make the store swap that table for the shipped fees.
     const bool paysCoins = mode != 3;
+    const std::int64_t cost = paysCoins ? config->getRoomCost(room) : 0;
+    const std::int64_t crowns = config->getCrownPerHead(room, variation, mode);
     if (players == 2) {
         prize.firstCrowns = static_cast<std::int32_t>(2 * crowns);
         if (paysCoins) prize.firstCoins = static_cast<std::int32_t>(2 * cost);

@@ -370,6 +370,21 @@ TEST_F(ActiveGameTest, PrizesByModeAndPlayerCount) {
     }
 }
 
+TEST_F(ActiveGameTest, APrivateTablesPrizeLeavesTheServersFeesInPlace) {
+    ValueMap serverFees;
+    serverFees["1"] = 700;
+    ConfigController::sharedController()->setRoomCosts(serverFees);
+    ActiveGame game(opening(2, 3, 0, 0));
+    fill(game, 1);
+    game.initGameId();
+    game.setRank(1);
+    EXPECT_EQ(game.getPlayerByColor(1)->getCrownWin(), 30);
+    EXPECT_EQ(game.getPlayerByColor(1)->getCoinWin(), 0);
+    EXPECT_EQ(user->getCoins(), 100);
+    EXPECT_EQ(ConfigController::sharedController()->getRoomCosts(), serverFees);
+    EXPECT_EQ(BoardHelper::getGameReward(1, 0, 1, 2).firstCoins, 1400);
+}
+
 TEST_F(ActiveGameTest, DeparturesRankFromTheBottomAndOnlyOnce) {
     ActiveGame game(opening(4, 1, 0, 1));
     fill(game, 1);
