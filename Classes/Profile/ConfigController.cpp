@@ -8,6 +8,7 @@
 #include "Core/Globals.h"
 #include "Core/JsonController.h"
 #include "Core/ViewUtils.h"
+#include "Match/Gift.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -114,10 +115,21 @@ const ValueMap* ConfigController::mapIn(const std::string& key, const std::strin
 
 // --- tables
 
-// The catalogue needs the gift class of the match; until it is there the catalogue stays empty.
-void ConfigController::initObjectFactory() {}
+void ConfigController::initObjectFactory() {
+    const ValueMap* gifts = mapIn("gifts", ConfigNames::GiftConfig);
+    if (!gifts) return;
+    for (const auto& entry : *gifts) {
+        auto* gift = new (std::nothrow) Gift();
+        if (!gift) continue;
+        // An entry that is not a map reads as an empty one: a gift without a picture.
+        gift->initialize(entry.first, entry.second.asValueMap());
+        // A gift this replaces is not released: a caller may still hold it.
+        _gifts[entry.first] = gift;
+    }
+}
 
 void ConfigController::releaseGifts() {
+    for (auto& gift : _gifts) gift.second->release();
     _gifts.clear();
 }
 

@@ -1,0 +1,335 @@
+#include "Match/ActiveGame.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Core/Constants.h"
+#include "Core/Globals.h"
+#include "Core/UserLocalStorage.h"
+#include "Match/BoardHelper.h"
+#include "Profile/AnalyticsController.h"
+#include "Profile/ConfigController.h"
+#include "Profile/User.h"
+#include "Profile/UserController.h"
+
+namespace {
+
+constexpr float kRedCountdownSeconds = 2.0f;
+// One round of the four colours.
+constexpr int kMaxTurnSteps = 4;
+
+}  // namespace
+
+ActiveGame::ActiveGame(const PageExtra& extra) : _currGameExtra(extra), _playerPopulation(extra.players) {
+    populatePlayers(_playerPopulation);
+}
+
+ActiveGame::ActiveGame() = default;
+
+ActiveGame::~ActiveGame() {
+    for (auto& seat : _players) seat.second->release();
+    _players.clear();
+}
+
+void ActiveGame::populatePlayers(int count) {
+    std::vector<LudoColor> colors;
+    if (count == 4) {
+        colors = {1, 2, 3, 4};
+    } else if (count == 3) {
+        colors = {1, 2, 3};
+    } else if (count == 2) {
+        colors = {1, _gameType == 1 ? 4 : 3};
+    }
+    for (LudoColor color : colors) {
+        if (_players.count(color)) continue;
+        Player* seat = new (std::nothrow) Player(color, _gameType);
+        if (seat) _players[color] = seat;
+    }
+}
+
+Player* ActiveGame::getPlayerByColor(LudoColor color) const {
+    auto it = _players.find(color);
+    return it != _players.end() ? it->second : nullptr;
+}
+
+Player* ActiveGame::getPlayerByIndex(int index) const {
+    if (_playerPopulation == 2) {
+        const int second = _gameType == 1 ? 4 : 3;
+        if (index != 1 && index != second) return nullptr;
+    }
+    return getPlayerByColor(index);
+}
+
+Player* ActiveGame::getMyPlayer() const {
+    for (const auto& seat : _players) {
+        if (seat.second->isUser()) return seat.second;
+    }
+    return nullptr;
+}
+
+LudoColor ActiveGame::getNextColor() const {
+    for (const auto& seat : _players) {
+        if (!seat.second->getPlaying()) return seat.first;
+    }
+    return 0;
+}
+
+LudoColor ActiveGame::chooseMyColor() const {
+    if (_playerPopulation == 2) {
+        if (Globals::getRand(0, 2) == 0) return 1;
+        return _gameType == 1 ? 4 : 3;
+    }
+    return static_cast<LudoColor>(Globals::getRand(1, _playerPopulation + 1));
+}
+
+void ActiveGame::setPlayerInfo(LudoColor color, const ValueMap& info) {
+    Player* seat = getPlayerByColor(color);
+    if (!seat) return;
+    seat->initInfo(info);
+    // The seat stays the colour it is filed under, whatever colour the map names.
+    seat->setPlayerColor(color);
+    seat->setPlaying(true);
+    if (std::find(_readyColors.begin(), _readyColors.end(), color) == _readyColors.end()) {
+        _readyColors.push_back(color);
+        ++_readyPlayerCount;
+    }
+    if (seat->getTurnsMissed() > 2) seat->setStateTime(5.0f);
+    auto rank = info.find("RK");
+    if (rank != info.end() && rank->second.asInt() > 0) setRank(seat, rank->second.asInt());
+}
+
+void ActiveGame::removePlayer(LudoColor color) {
+    Player* seat = getPlayerByColor(color);
+    if (!seat) return;
+    seat->setPlaying(false);
+    auto it = std::find(_readyColors.begin(), _readyColors.end(), color);
+    if (it != _readyColors.end()) {
+        _readyColors.erase(it);
+        --_readyPlayerCount;
+    }
+}
+
+bool ActiveGame::isBlocked(LudoColor color) const {
+    return std::find(_blockedColors.begin(), _blockedColors.end(), color) != _blockedColors.end();
+}
+
+void ActiveGame::reconnectPlayer(LudoColor color, const ValueMap& info) {
+    Player* seat = getPlayerByColor(color);
+    if (!seat) return;
+    auto timeLeft = info.find("TL");
+    if (timeLeft != info.end()) seat->setTimeLeft(timeLeft->second.asInt());
+    auto rolled = info.find("DR");
+    if (rolled == info.end() || rolled->second.getType() != Value::Type::VECTOR) return;
+    seat->clearRolledNumbers();
+    seat->clearPreKilledNumbers();
+    auto undone = info.find("UN");
+    if (undone != info.end() && undone->second.asBool()) {
+        int sixesPlaced = 0;
+        for (const Value& n : rolled->second.asValueVector()) {
+            if (n.asInt() == DiceNumber::SIX && sixesPlaced < 2) {
+                seat->updateRolledNumbers(n.asInt(), false);
+                ++sixesPlaced;
+            } else {
+                seat->updatePrekilledNumber(n.asInt());
+            }
+        }
+        if (seat->isUser()) seat->updateRolledNumbers(DiceNumber::SIX, false);
+        return;
+    }
+    for (const Value& n : rolled->second.asValueVector()) seat->updateRolledNumbers(n.asInt(), false);
+}
+
+int ActiveGame::getNext(int color) const {
+    if (_playerPopulation == 2) {
+        if (_gameType == 1) return color == 1 ? 4 : 1;
+        return color + 2 > 4 ? 1 : color + 2;
+    }
+    return color + 1 > _playerPopulation ? 1 : color + 1;
+}
+
+Player* ActiveGame::getSwitchTurnToNext() {
+    int color = _activePlayerIndex;
+    for (int step = 0; step < kMaxTurnSteps; ++step) {
+        color = getNext(color);
+        Player* seat = getPlayerByIndex(color);
+        if (seat && !seat->isGameOver() && !seat->hasGameLeft()) {
+            _activePlayerIndex = color;
+            seat->toggleTurn(true);
+            return seat;
+        }
+    }
+    return nullptr;
+}
+
+void ActiveGame::setPlayerTurn(LudoColor color, PlayerState state) {
+    _activePlayerIndex = color;
+    Player* seat = getPlayerByColor(color);
+    if (!seat) return;
+    seat->toggleTurn(true);
+    if (state == PLAYER_TOKEN_SELECTION) seat->toggleTurnForTokenSelection(true);
+}
+
+void ActiveGame::setState(GameState state, bool restartTimer) {
+    _state = state;
+    if (restartTimer) _stateTime = 0.f;
+}
+
+void ActiveGame::update(float dt) {
+    _stateTime += dt;
+    if (_state == GAME_COUNTDOWN) {
+        const Player* me = getMyPlayer();
+        const float countdown = me && me->getPlayerColor() == 1 ? kRedCountdownSeconds : 0.f;
+        if (_stateTime > countdown) {
+            setState(GAME_RUNNING, true);
+            _activePlayerIndex = 1;
+            if (Player* red = getPlayerByColor(1)) red->toggleTurn(true);
+        }
+    } else if (_state == GAME_RUNNING) {
+        updatePlayers(dt);
+    }
+}
+
+void ActiveGame::updatePlayers(float dt) {
+    if (Player* active = getActivePlayer()) active->update(dt);
+}
+
+float ActiveGame::getGiftCostMultiplier() const {
+    if (getCurrGameMode() == 3) return 0.5f;
+    const std::int64_t cost = ConfigController::sharedController()->getRoomCost(_currGameExtra.roomType);
+    if (cost <= 0) return 0.2f;
+    return std::min(static_cast<float>(static_cast<double>(cost) / 10000.0), 2.5f);
+}
+
+void ActiveGame::initGameId() {
+    _gameStartTime = Globals::secondNow();
+    User* user = UserController::sharedController()->getCurrentUser();
+    if (!user) return;
+    _gameId = user->getPid() + std::to_string(_gameStartTime);
+}
+
+std::string ActiveGame::getGameIdentity() const {
+    std::string identity = std::to_string(_playerPopulation);
+    if (getCurrGameVariation() == 1) identity += "fast";
+    identity += _gameType == 1 ? "ss" : "ludo";
+    if (getCurrGameMode() == 3) identity += "private";
+    return identity;
+}
+
+std::string ActiveGame::gamePlayersInfo() const {
+    int bots = 0;
+    int localHumans = 0;
+    for (const auto& seat : _players) {
+        if (seat.second->getPlayerType() == PLAYER_BOT) ++bots;
+        if (seat.second->getPlayerType() == PLAYER_LOCAL_HUMAN) ++localHumans;
+    }
+    return "b" + std::to_string(bots) + "h" + std::to_string(localHumans);
+}
+
+int ActiveGame::getAvailableRank(bool worst) const {
+    bool taken[5] = {false, false, false, false, false};
+    for (const auto& seat : _players) {
+        const int rank = seat.second->getRank();
+        if (rank >= 1 && rank <= 4) taken[rank] = true;
+    }
+    const int highest = std::min(_playerPopulation, 4);
+    if (worst) {
+        for (int rank = highest; rank >= 1; --rank) {
+            if (!taken[rank]) return rank;
+        }
+    } else {
+        for (int rank = 1; rank <= highest; ++rank) {
+            if (!taken[rank]) return rank;
+        }
+    }
+    return -1;
+}
+
+void ActiveGame::setRank(Player* seat, int rank) {
+    if (!seat) return;
+    _setRank(seat, rank);
+    int settled = 0;
+    for (const auto& other : _players) {
+        const Player* p = other.second;
+        if (p->isGameOver() || p->hasGameLeft() || p->getRank() != -1) ++settled;
+    }
+    if (settled + 1 == _playerPopulation) setState(GAME_ENDED, true);
+}
+
+void ActiveGame::setRank(LudoColor color) {
+    Player* seat = getPlayerByColor(color);
+    // A seat is ranked once: ranking it again would free its place for a second prize.
+    if (!seat || seat->getRank() != -1) return;
+    setRank(seat, getAvailableRank(false));
+    if (isGameEnd()) findAndSetRankOfLast();
+}
+
+bool ActiveGame::playerLeft(LudoColor color) {
+    Player* seat = getPlayerByColor(color);
+    if (!seat || seat->hasGameLeft()) return false;
+    // A seat that has finished keeps its place and its prize.
+    if (seat->isGameOver() || seat->getRank() != -1) {
+        seat->setPlayerState(PLAYER_LEFT);
+        return false;
+    }
+    const int rank = getAvailableRank(true);
+    seat->setPlayerState(PLAYER_LEFT);
+    setRank(seat, rank);
+    if (!isGameEnd()) return false;
+    findAndSetRankOfLast();
+    return true;
+}
+
+void ActiveGame::findAndSetRankOfLast() {
+    const int rank = getAvailableRank(true);
+    for (auto& seat : _players) {
+        if (seat.second->getRank() == -1) _setRank(seat.second, rank);
+    }
+}
+
+void ActiveGame::_setRank(Player* seat, int rank) {
+    if (!seat) return;
+    const GameEndRewards prize = BoardHelper::getGameReward(getCurrGameMode(), getCurrGameVariation(),
+                                                            _currGameExtra.roomType, _playerPopulation);
+    seat->setRank(rank);
+    bool second = false;
+    if ((_playerPopulation == 3 || _playerPopulation == 4) && rank == 2) {
+        second = true;
+    } else if (rank != 1) {
+        return;
+    }
+    const int coins = second ? prize.secondCoins : prize.firstCoins;
+    const int crowns = second ? prize.secondCrowns : prize.firstCrowns;
+    seat->setCoinWin(coins);
+    seat->setCrownWin(crowns);
+
+    if (!seat->isUser()) return;
+    User* user = UserController::sharedController()->getCurrentUser();
+    if (!user) return;
+    UserLocalStorage* store = UserLocalStorage::getInstance();
+    if (store->isRewardFlushed(_gameId)) return;
+    AnalyticsController::sharedController()->count(StatCounter::Economy, coins, second ? "second" : "first",
+                                                   getGameIdentity(), gamePlayersInfo(), "", "");
+    store->setRewardFlushed(_gameId);
+    user->updateCoinCount(coins, true);
+    user->updateXP(crowns, true);
+}
+
+ValueMapIntKey ActiveGame::getGameEndReport() const {
+    ValueMapIntKey report;
+    for (const auto& entry : _players) {
+        const Player* seat = entry.second;
+        ValueMap line;
+        line["color"] = seat->getPlayerColor();
+        line["name"] = seat->getName();
+        if (seat->getCoinWin() > 0) line["coinWin"] = seat->getCoinWin();
+        if (seat->getCrownWin() > 0) line["crownWin"] = seat->getCrownWin();
+        report[seat->getRank()] = Value(line);
+    }
+    if (const Player* me = getMyPlayer()) {
+        const std::string won =
+            "cr_" + std::to_string(me->getCrownWin()) + "_co_" + std::to_string(me->getCoinWin());
+        AnalyticsController::sharedController()->count(StatCounter::Game, me->getRank(), won, getGameIdentity(),
+                                                       gamePlayersInfo(), "", "");
+    }
+    return report;
+}

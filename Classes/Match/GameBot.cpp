@@ -1,0 +1,16 @@
+#include "Match/GameBot.h"
+
+#include "Core/Globals.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+
+GameBot::~GameBot() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+void GameBot::replyDiceRoll() {
+    const long r = Globals::getRand(0, 20);
+    const float delay = 1.0f + 0.1f * static_cast<float>(r);
+    // The press itself goes to the board page's dice button, which this build has no page for yet.
+    Director::getInstance()->getScheduler()->scheduleOnce([](float) {}, this, delay, "replyDiceRoll");
+}

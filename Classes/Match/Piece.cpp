@@ -1,0 +1,44 @@
+#include "Match/Piece.h"
+
+#include "Match/BoardHelper.h"
+
+Piece::Piece(int /*number*/) {}
+
+bool Piece::isSelfGlobe(LudoColor color) const {
+    return isOnGlobe() && _globalBoxIndex == BoardHelper::getOriginPoint(color);
+}
+
+void Piece::applyGlobalIndexWithStateCheck(LudoColor color, int index) {
+    _globalBoxIndex = index;
+    if (BoardHelper::isOnGlobe(index)) {
+        _state = PIECE_ON_GLOBE;
+    } else if (BoardHelper::isOnStar(index)) {
+        _state = PIECE_ON_STAR;
+    } else if (BoardHelper::isOnWinnerRoad(color, index)) {
+        _state = PIECE_ON_WINNER_ROAD;
+    } else if (BoardHelper::isOnGoal(index)) {
+        _state = PIECE_ON_GOAL;
+    } else if (index != 0) {
+        _state = PIECE_OUT;
+    } else {
+        _state = PIECE_HOME;
+    }
+}
+
+bool Piece::isHighValued(LudoColor color) const {
+    const int preGoal = BoardHelper::preGoalPathPoint(color);
+    return preGoal - 15 < _globalBoxIndex && _globalBoxIndex <= preGoal;
+}
+
+int Piece::getValuePoint(LudoColor color) const {
+    int value = _globalBoxIndex - BoardHelper::getOriginPoint(color);
+    if (value < 0) value += BoardHelper::TRACK_LENGTH;
+    if (isOnStar()) value += 10;
+    if (isSelfGlobe(color)) value += 10;
+    if (isHighValued(color)) value += 50;
+    return value;
+}
+
+bool Piece::canKill(LudoColor color, int target) const {
+    return BoardHelper::preGoalPathPoint(color) >= target && _globalBoxIndex < target;
+}

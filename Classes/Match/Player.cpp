@@ -1,0 +1,365 @@
+#include "Match/Player.h"
+
+#include <cstddef>
+#include <new>
+
+#include "Bridges/SoundController.h"
+#include "Core/Constants.h"
+#include "Core/PWEventPublisher.h"
+#include "Match/BoardHelper.h"
+#include "Match/GameBot.h"
+#include "Profile/ConfigController.h"
+#include "SnakesLadders/SaanpSeedhiBot.h"
+
+namespace {
+
+constexpr const char* kWarningSound = "warning.mp3";
+constexpr int kSix = DiceNumber::SIX;
+
+// Where a token leaves the shared track for its home column.
+int turnOffPoint(LudoColor color, Variation variation) {
+    return variation == 1 ? BoardHelper::getOriginPoint(color) : BoardHelper::preGoalPathPoint(color);
+}
+
+PieceState stateForLanding(LudoColor color, int index) {
+    if (BoardHelper::isOnGlobe(index)) return PIECE_ON_GLOBE;
+    if (BoardHelper::isOnStar(index)) return PIECE_ON_STAR;
+    if (BoardHelper::isOnWinnerRoad(color, index)) return PIECE_ON_WINNER_ROAD;
+    if (BoardHelper::isOnGoal(index)) return PIECE_ON_GOAL;
+    return PIECE_OUT;
+}
+
+bool isOnTrack(const Piece* piece) {
+    return piece->isOnGlobe() || piece->isOnStar() || piece->isOut();
+}
+
+}  // namespace
+
+Player::Player(LudoColor color, GameType gameType) : _gameType(gameType), _playerColor(color) {}
+
+Player::~Player() {
+    for (Piece*& piece : _pieces) {
+        if (piece) piece->release();
+        piece = nullptr;
+    }
+    delete _gameBot;
+    delete _ssBot;
+}
+
+void Player::setStateTime(float seconds) { restartClock(seconds); }
+
+void Player::initInfo(const ValueMap& info) {
+    auto it = info.find("NM");
+    if (it != info.end()) _name = it->second.asString();
+    it = info.find("PC");
+    if (it != info.end()) _profilePicPath = it->second.asString();
+    it = info.find("LV");
+    if (it != info.end()) _level = it->second.asInt();
+    it = info.find("color");
+    if (it != info.end()) _playerColor = it->second.asInt();
+    it = info.find("PT");
+    if (it != info.end()) _playerType = static_cast<PlayerType>(it->second.asInt());
+    it = info.find("TM");
+    if (it != info.end()) _turnsMissed = it->second.asInt();
+
+    it = info.find("TKS");
+    if (it == info.end()) {
+        for (std::size_t i = 0; i < _pieces.size(); ++i) {
+            if (_pieces[i]) _pieces[i]->release();
+            _pieces[i] = new (std::nothrow) Piece(static_cast<int>(i) + 1);
+        }
+        return;
+    }
+
+    // A seat always has its four tokens: the ones the map does not list wait in the yard.
+    for (std::size_t i = 0; i < _pieces.size(); ++i) {
+        if (!_pieces[i]) _pieces[i] = new (std::nothrow) Piece(static_cast<int>(i) + 1);
+    }
+    // Keys are the token number minus one; anything else would name a token the seat has not got.
+    static const char* const kTokenKeys[] = {"0", "1", "2", "3"};
+    const ValueMap& tokens = it->second.asValueMap();
+    for (std::size_t i = 0; i < _pieces.size(); ++i) {
+        auto entry = tokens.find(kTokenKeys[i]);
+        if (entry == tokens.end() || !_pieces[i]) continue;
+        const ValueMap& token = entry->second.asValueMap();
+        auto gi = token.find("GI");
+        const int index = gi != token.end() ? gi->second.asInt() : 0;
+        _pieces[i]->applyGlobalIndexWithStateCheck(_playerColor, index);
+    }
+}
+
+Piece* Player::getPieceByIndex(int number) const {
+    if (number < 1 || number > static_cast<int>(_pieces.size())) return nullptr;
+    return _pieces[static_cast<std::size_t>(number - 1)];
+}
+
+void Player::setGameBot(GameBot* bot) {
+    if (bot == _gameBot) return;
+    delete _gameBot;
+    _gameBot = bot;
+}
+
+void Player::setGameBot(SaanpSeedhiBot* bot) {
+    if (bot == _ssBot) return;
+    delete _ssBot;
+    _ssBot = bot;
+}
+
+void Player::toggleTurn(bool on) {
+    if (!on) return;
+    _playerState = PLAYER_DICE_ROLL;
+    _rolledNumbers.clear();
+    _preKilledNumbers.clear();
+    restartClock(0.f);
+    ValueMap payload;
+    payload["color"] = _playerColor;
+    PWEventPublisher::getInstance()->publishEvent(Events::EVENT_PLAYER_TURN_DICE_ROLL, Value(payload));
+}
+
+void Player::reActivate() {
+    _playerState = PLAYER_DICE_ROLL;
+    restartClock(0.f);
+}
+
+void Player::toggleTurnForTokenSelection(bool /*on*/) {
+    _playerState = PLAYER_TOKEN_SELECTION;
+    restartClock(0.f);
+}
+
+void Player::rollAgain() {
+    restartClock(0.f);
+    rollDice();
+}
+
+void Player::rollDice() {
+    if (!isBot()) return;
+    if (_gameType == 0) {
+        if (_gameBot) _gameBot->replyDiceRoll();
+    } else if (_gameType == 1) {
+        if (_ssBot) _ssBot->replyDiceRoll();
+    }
+}
+
+void Player::update(float dt) {
+    _stateTime += dt;
+    if (_playerState == PLAYER_IDLE) return;
+    if (_stateTime > getTimeLimit()) {
+        _playerState = PLAYER_IDLE;
+        restartClock(0.f);
+        PWEventPublisher::getInstance()->publishEvent(Events::EVENT_PLAYER_TIME_UP, Value::Null);
+        return;
+    }
+    const int secondsLeft = wholeSecondsLeft();
+    if (secondsLeft != _lastWarnedSecond && _lastWarnedSecond >= 1 && _lastWarnedSecond <= 9) {
+        SoundController::sharedController()->playSound(kWarningSound);
+    }
+    _lastWarnedSecond = secondsLeft;
+}
+
+float Player::getTimeLimit() const { return _playerType == PLAYER_REMOTE ? 32.0f : 30.0f; }
+
+float Player::getTimeLeftPercent() const {
+    if (_playerState != PLAYER_DICE_ROLL && _playerState != PLAYER_TOKEN_SELECTION) return 0.f;
+    const float limit = getTimeLimit();
+    return (limit - _stateTime) / limit * 100.f;
+}
+
+void Player::setTimeLeft(int seconds) { restartClock(getTimeLimit() - static_cast<float>(seconds)); }
+
+void Player::restartClock(float elapsed) {
+    _stateTime = elapsed;
+    // Nothing is pending for the second the clock shows now, so the next frame warns only when a
+    // whole second of the new count has passed.
+    _lastWarnedSecond = wholeSecondsLeft();
+}
+
+int Player::wholeSecondsLeft() const { return static_cast<int>(getTimeLimit() - _stateTime); }
+
+void Player::updateRolledNumbers(int number, bool clearFirst) {
+    if (clearFirst) _rolledNumbers.clear();
+    if (number >= 1) _rolledNumbers.emplace_back(number);
+}
+
+void Player::updatePrekilledNumber(int number) {
+    if (number >= 1) _preKilledNumbers.emplace_back(number);
+}
+
+void Player::moveRolledNumbersToPreKill() {
+    _preKilledNumbers.insert(_preKilledNumbers.end(), _rolledNumbers.begin(), _rolledNumbers.end());
+    _rolledNumbers.clear();
+}
+
+ValueVector Player::getAllRolledNumbers() const {
+    ValueVector all = _rolledNumbers;
+    all.insert(all.end(), _preKilledNumbers.begin(), _preKilledNumbers.end());
+    return all;
+}
+
+bool Player::contains(const ValueVector& numbers, int number) {
+    for (const Value& n : numbers) {
+        if (n.asInt() == number) return true;
+    }
+    return false;
+}
+
+bool Player::checkHasRolledNumber(int number) const {
+    return contains(_rolledNumbers, number) || contains(_preKilledNumbers, number);
+}
+
+void Player::removeRolledNumber(int number) {
+    for (ValueVector* list : {&_rolledNumbers, &_preKilledNumbers}) {
+        for (auto it = list->begin(); it != list->end(); ++it) {
+            if (it->asInt() == number) {
+                list->erase(it);
+                return;
+            }
+        }
+    }
+}
+
+bool Player::checkTripleSix() const {
+    for (std::size_t i = _rolledNumbers.size(); i >= 3; --i) {
+        if (_rolledNumbers[i - 1].asInt() == kSix && _rolledNumbers[i - 2].asInt() == kSix &&
+            _rolledNumbers[i - 3].asInt() == kSix) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Player::truncateTripleSix() {
+    for (std::size_t i = _rolledNumbers.size(); i >= 3; --i) {
+        if (_rolledNumbers[i - 1].asInt() == kSix && _rolledNumbers[i - 2].asInt() == kSix &&
+            _rolledNumbers[i - 3].asInt() == kSix) {
+            const auto first = _rolledNumbers.begin() + static_cast<std::ptrdiff_t>(i - 3);
+            _rolledNumbers.erase(first, first + 3);
+            return;
+        }
+    }
+}
+
+
+int Player::getUndoRollCost() const {
+    const ValueVector& costs = ConfigController::sharedController()->getRollCosts();
+    if (costs.empty()) return -1;
+    const std::size_t last = costs.size() - 1;
+    const std::size_t at = _undoCount < 0 ? 0 : static_cast<std::size_t>(_undoCount);
+    return costs[at < last ? at : last].asInt();
+}
+
+ValueVector Player::getPath(int token, int count, Variation variation) const {
+    ValueVector path;
+    const Piece* piece = getPieceByIndex(token);
+    if (!piece) return path;
+    if (piece->isHome()) {
+        path.emplace_back(BoardHelper::getOriginPoint(_playerColor));
+        return path;
+    }
+    const int turnOff = turnOffPoint(_playerColor, variation);
+    const int roadEnd = BoardHelper::getPieceEndPoint(_playerColor);
+    int at = piece->getGlobalBoxIndex();
+    bool road = piece->isOnWinnerRoad();
+    // The walk ends at the goal even when count would go further: there is no field beyond it.
+    for (int step = 0; step < count && !BoardHelper::isOnGoal(at); ++step) {
+        if (at == turnOff) {
+            at = BoardHelper::getGoalPathOrigin(_playerColor);
+            road = true;
+        } else if (at == roadEnd) {
+            at = BoardHelper::GOAL_INDEX;
+        } else {
+            ++at;
+            if (at > BoardHelper::TRACK_LENGTH && !road) at = 1;
+        }
+        path.emplace_back(at);
+    }
+    return path;
+}
+
+ValueVector Player::getOptionsForPiece(int token, Variation /*variation*/) const {
+    ValueVector options;
+    const Piece* piece = getPieceByIndex(token);
+    const ValueVector numbers = getAllRolledNumbers();
+    if (!piece || numbers.empty() || piece->isOnGoal()) return options;
+    if (piece->isHome()) {
+        if (contains(numbers, kSix)) options.emplace_back(kSix);
+        return options;
+    }
+    if (piece->isOnWinnerRoad()) {
+        const int end = BoardHelper::getPieceEndPoint(_playerColor);
+        for (const Value& n : numbers) {
+            if (end >= piece->getGlobalBoxIndex() + n.asInt() - 1) options.push_back(n);
+        }
+        return options;
+    }
+    if (isOnTrack(piece)) options = numbers;
+    return options;
+}
+
+ValueVector Player::getMovablePieces() const {
+    ValueVector movable;
+    const ValueVector numbers = getAllRolledNumbers();
+    if (numbers.empty()) return movable;
+    const int end = BoardHelper::getPieceEndPoint(_playerColor);
+    for (int token = 1; token <= static_cast<int>(_pieces.size()); ++token) {
+        const Piece* piece = getPieceByIndex(token);
+        if (!piece || piece->isOnGoal()) continue;
+        bool canMove = false;
+        if (piece->isHome()) {
+            canMove = contains(numbers, kSix);
+        } else if (isOnTrack(piece)) {
+            canMove = true;
+        } else if (piece->isOnWinnerRoad()) {
+            for (const Value& n : numbers) {
+                if (end - piece->getGlobalBoxIndex() + 1 >= n.asInt()) canMove = true;
+            }
+        }
+        if (canMove) movable.emplace_back(token);
+    }
+    return movable;
+}
+
+bool Player::applyPieceMovement(int token, int index) {
+    Piece* piece = getPieceByIndex(token);
+    if (!piece) return true;
+    piece->setGlobalBoxIndex(index);
+    piece->setState(stateForLanding(_playerColor, index));
+    if (!piece->isOnGoal()) return true;
+    if (getPiecesInGoal() == static_cast<int>(_pieces.size())) _playerState = PLAYER_FINISHED;
+    ValueMap payload;
+    payload["color"] = _playerColor;
+    payload["index"] = token;
+    PWEventPublisher::getInstance()->publishEvent(Events::EVENT_PIECE_GOAL_REACHED, Value(payload));
+    return false;
+}
+
+void Player::setToRetrival(int token) {
+    Piece* piece = getPieceByIndex(token);
+    if (!piece) return;
+    piece->setState(PIECE_HOME);
+    piece->setGlobalBoxIndex(0);
+}
+
+bool Player::isPieceAtHome(int token) const {
+    const Piece* piece = getPieceByIndex(token);
+    return piece && piece->isHome();
+}
+
+int Player::getPiecesInGoal() const {
+    int inGoal = 0;
+    for (const Piece* piece : _pieces) {
+        if (piece && piece->isOnGoal()) ++inGoal;
+    }
+    return inGoal;
+}
+
+std::string Player::getStatus() const {
+    if (_gameType == 1) {
+        const Piece* first = getPieceByIndex(1);
+        return first ? std::to_string(first->getGlobalBoxIndex()) : std::string();
+    }
+    std::string status;
+    for (const Piece* piece : _pieces) {
+        if (piece) status += std::to_string(piece->getGlobalBoxIndex()) + ":";
+    }
+    return status;
+}
