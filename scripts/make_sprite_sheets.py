@@ -86,7 +86,15 @@ def main():
         "roundbtnblue.9.png": (60, 30, (52, 152, 219)),
         "flatcream1.9.png": (40, 40, (250, 240, 220)),
     }
-    sheets = [write_sheet("dice", dice, 280), write_sheet("ui", ui, 256)]
+    # One frame per picture the gift catalogue names, so every shipped gift has its picture.
+    with open(os.path.join(ROOT, "config", "giftConfig.json")) as f:
+        catalogue = json.load(f).get("gifts", {})
+    gifts = {}
+    for i, entry in enumerate(sorted(catalogue.values(), key=lambda e: e.get("image", ""))):
+        image = entry.get("image")
+        if image and image not in gifts:
+            gifts[image] = (32, 32, ((60 + 37 * i) % 256, (200 - 23 * i) % 256, (90 + 51 * i) % 256))
+    sheets = [write_sheet("dice", dice, 280), write_sheet("ui", ui, 256), write_sheet("gifts", gifts, 128)]
     with open(os.path.join(ROOT, "sheets", "all.json"), "w") as f:
         json.dump({"sheets": sheets}, f, indent=1)
         f.write("\n")

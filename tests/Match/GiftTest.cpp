@@ -129,3 +129,16 @@ TEST_F(GiftTest, TheConfigurationStoreBuildsTheCatalogueOneGiftPerEntry) {
 
     EXPECT_EQ(store->getGiftById("beer"), nullptr);
 }
+
+// The catalogue the game ships and the sheets it ships agree: every gift has its picture.
+TEST_F(GiftTest, EveryGiftOfTheShippedCatalogueHasItsPicture) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS));
+    match_test::ConfigFixture config;  // no files of its own: the shipped giftConfig is read
+    ConfigController* store = ConfigController::sharedController();
+    ASSERT_NE(store, nullptr);
+    ASSERT_FALSE(store->getAllGifts().empty());
+    for (const auto& [id, gift] : store->getAllGifts()) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(gift->isValid());
+    }
+}
