@@ -79,5 +79,19 @@ std::string utf8DropLast(const std::string& text) {
     return text.substr(0, i);
 }
 
+bool utf8AppendWithin(std::string& text, const std::string& piece, std::size_t limit) {
+    if (piece.empty()) return false;
+    if (limit == std::string::npos) {
+        text += piece;
+        return true;
+    }
+    const std::size_t length = utf8Length(text);
+    if (length >= limit) return false;
+    const std::string fitting = utf8Prefix(piece, limit - length);
+    if (fitting.empty()) return false;
+    text += fitting;
+    return true;
+}
+
 }  // namespace ui
 }  // namespace engine

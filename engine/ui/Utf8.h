@@ -16,6 +16,9 @@ std::size_t utf8Length(const std::string& text);
 std::string utf8Prefix(const std::string& text, std::size_t count);
 // The text without its last code point ("" stays "").
 std::string utf8DropLast(const std::string& text);
+// Appends as much of the piece as keeps the text within `limit` code points (npos: no limit);
+// false when nothing was added.
+bool utf8AppendWithin(std::string& text, const std::string& piece, std::size_t limit);
 
 }  // namespace ui
 }  // namespace engine
