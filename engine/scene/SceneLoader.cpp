@@ -505,9 +505,7 @@ void Builder::addChildren(Node* node, const Json& object, int depth, const std::
             kMaxDepth);
         return;
     }
-    // The inner container of a scroll view takes its content.
-    auto* view = dynamic_cast<ui::ScrollView*>(node);
-    Node* parent = view && view->getInnerContainer() ? view->getInnerContainer() : node;
+    // A scroll view puts what is added to it into its inner container itself.
     for (const Json& childObject : it->value.GetArray()) {
         if (!childObject.IsObject()) {
             ignored(path, "children (an entry that is not an object)");
@@ -518,7 +516,7 @@ void Builder::addChildren(Node* node, const Json& object, int depth, const std::
         if (nameIt != childObject.MemberEnd() && nameIt->value.IsString()) name = nameIt->value.GetString();
         const std::string childPath = path.empty() ? name : path + "/" + name;
         Node* child = buildNode(childObject, depth + 1, childPath, resolver, false);
-        if (child) parent->addChild(child, child->getLocalZOrder());
+        if (child) node->addChild(child, child->getLocalZOrder());
     }
 }
 
