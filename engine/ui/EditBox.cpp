@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/2d/Scale9Sprite.h"
-#include "engine/ui/Utf8.h"
+#include "engine/2d/Utf8.h"
 
 namespace engine {
 namespace ui {

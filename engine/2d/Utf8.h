@@ -4,10 +4,12 @@
 #include <string>
 
 namespace engine {
-namespace ui {
 
-// UTF-8 text helpers for the text widgets and the keyboard stand-in.
+// UTF-8 text helpers for labels, the text widgets and the keyboard stand-in.
 
+// Bytes of the well-formed sequence starting at `at` (no overlong forms, surrogates or code
+// points above U+10FFFF), 0 when none starts there.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at);
 // The text with every byte that does not belong to a well-formed UTF-8 sequence dropped.
 std::string sanitizeUtf8(const std::string& text);
 // Code points in well-formed UTF-8 text.
@@ -20,5 +22,4 @@ std::string utf8DropLast(const std::string& text);
 // false when nothing was added.
 bool utf8AppendWithin(std::string& text, const std::string& piece, std::size_t limit);
 
-}  // namespace ui
 }  // namespace engine
