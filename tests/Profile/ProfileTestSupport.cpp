@@ -1,36 +1,17 @@
 #include "ProfileTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "Core/PWEventListener.h"
 #include "Core/UserLocalStorage.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/UserDefault.h"
+#include "engine/platform/FileUtils.h"
 
 namespace profile_test {
-
-ConfigFixtureFolder::ConfigFixtureFolder(const std::string& name) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    _path = files->getWritablePath() + "config-fixtures/" + name + "/";
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-    files->createDirectory(_path);
-    _savedSearchPaths = files->getSearchPaths();
-    files->setSearchPaths({_path, "config"});
-}
-
-ConfigFixtureFolder::~ConfigFixtureFolder() {
-    engine::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-}
-
-void ConfigFixtureFolder::write(const std::string& config, const std::string& text) const {
-    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, _path + config + ".json"));
-}
 
 EventRecorder::EventRecorder(const std::vector<std::string>& names) {
     for (const std::string& name : names) {

@@ -16,10 +16,11 @@
 #include "Profile/User.h"
 #include "ProfileTestSupport.h"
 #include "engine/base/Clock.h"
+#include "support/ConfigFolder.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingProtocol.h"
 
-using profile_test::ConfigFixtureFolder;
+using test_support::ConfigFolder;
 using profile_test::EventRecorder;
 using profile_test::FreshLocalStore;
 using test_support::RecordingProtocol;
@@ -83,7 +84,7 @@ protected:
     }
 
     FreshLocalStore localStore;
-    ConfigFixtureFolder folder{"user"};
+    ConfigFolder folder;
     RefPtr<RecordingProtocol> transport;
     RefPtr<User> user;
 };
