@@ -4,14 +4,31 @@
 
 #include <algorithm>
 
+#include "Core/Constants.h"
 #include "Core/PWEventListener.h"
 #include "Core/UserLocalStorage.h"
+#include "Network/IPacket.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/UserDefault.h"
 #include "engine/platform/FileUtils.h"
+#include "support/RecordingProtocol.h"
 
 namespace profile_test {
+
+std::vector<std::pair<std::string, engine::ValueMap>> userRouteMessages(
+    const test_support::RecordingProtocol& transport) {
+    std::vector<std::pair<std::string, engine::ValueMap>> out;
+    for (const std::string& text : transport.sent()) {
+        IPacket* envelope = IPacket::createReceivedPacket(text);
+        if (!envelope) continue;
+        if (envelope->getRouterType() == ROUTE_HEADER::USER) {
+            out.emplace_back(envelope->getPayloadType(), envelope->getPayload());
+        }
+        envelope->release();
+    }
+    return out;
+}
 
 EventRecorder::EventRecorder(const std::vector<std::string>& names) {
     for (const std::string& name : names) {

@@ -1,11 +1,20 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Value.h"
 
+namespace test_support {
+class RecordingProtocol;
+}
+
 namespace profile_test {
+
+// The user-route messages the transport has sent, as (payload type, payload).
+std::vector<std::pair<std::string, engine::ValueMap>> userRouteMessages(
+    const test_support::RecordingProtocol& transport);
 
 // Records the named bus events, in order, with their values.
 class EventRecorder {

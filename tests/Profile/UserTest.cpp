@@ -9,7 +9,6 @@
 #include "Core/UserLocalStorage.h"
 #include "Core/JsonController.h"
 #include "Network/GameController.h"
-#include "Network/IPacket.h"
 #include "Network/NetworkController.h"
 #include "Profile/ConfigController.h"
 #include "Profile/Reward.h"
@@ -71,16 +70,7 @@ protected:
 
     // The user-route messages sent so far, as (payload type, payload).
     std::vector<std::pair<std::string, ValueMap>> sentToUserRoute() const {
-        std::vector<std::pair<std::string, ValueMap>> out;
-        for (const std::string& text : transport->sent()) {
-            IPacket* envelope = IPacket::createReceivedPacket(text);
-            if (!envelope) continue;
-            if (envelope->getRouterType() == ROUTE_HEADER::USER) {
-                out.emplace_back(envelope->getPayloadType(), envelope->getPayload());
-            }
-            envelope->release();
-        }
-        return out;
+        return profile_test::userRouteMessages(*transport);
     }
 
     FreshLocalStore localStore;
