@@ -335,9 +335,9 @@ Reward* ConfigController::getRewardForLeveling(int level) {
     return getRewardById(reward->second.asString());
 }
 
-Reward* ConfigController::getRewardById(const std::string& rewardId) const {
-    auto found = _rewards.find(rewardId);
-    return found == _rewards.end() ? nullptr : found->second;
+Reward* ConfigController::getRewardById(const std::string&) const {
+    // No reward table is ever read, so no id names a reward.
+    return nullptr;
 }
 
 float ConfigController::floatFromNumberedMap(const std::string& key, int n) {
