@@ -31,9 +31,7 @@ Speed* Speed::create(ActionInterval* action, float speed) {
 
 Speed::Speed() = default;
 
-Speed::~Speed() {
-    if (_inner) _inner->release();
-}
+Speed::~Speed() = default;
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
     if (!action) return false;
@@ -47,14 +45,11 @@ void Speed::setSpeed(float speed) {
 }
 
 ActionInterval* Speed::getInnerAction() const {
-    return _inner;
+    return _inner.get();
 }
 
 void Speed::setInnerAction(ActionInterval* action) {
-    if (!action || action == _inner) return;
-    action->retain();
-    if (_inner) _inner->release();
-    _inner = action;
+    if (action) _inner.reset(action);
 }
 
 Speed* Speed::clone() const {

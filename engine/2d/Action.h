@@ -86,7 +86,7 @@ public:
     void step(float dt) override;
 
 private:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
     float _speed = 1.f;
 };
 

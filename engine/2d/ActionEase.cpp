@@ -2,16 +2,10 @@
 
 namespace engine {
 
-ActionEase::~ActionEase() {
-    if (_inner) _inner->release();
-}
-
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
-    if (_inner) _inner->release();
-    _inner = action;
+    _inner.reset(action);
     return true;
 }
 

@@ -7,9 +7,8 @@ namespace engine {
 // Runs an inner interval action on a reshaped time curve.
 class ActionEase : public ActionInterval {
 public:
-    ~ActionEase() override;
     bool initWithAction(ActionInterval* action);
-    ActionInterval* getInnerAction() const { return _inner; }
+    ActionInterval* getInnerAction() const { return _inner.get(); }
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -23,7 +22,7 @@ public:
 
 protected:
     ActionEase() = default;
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 // Overshoots the end a little and settles back (the classic back-out curve, overshoot 1.70158:

@@ -602,15 +602,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
 
 Repeat::Repeat() = default;
 
-Repeat::~Repeat() {
-    if (_inner) _inner->release();
-}
-
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
     if (!action) return false;
-    action->retain();
-    if (_inner) _inner->release();
-    _inner = action;
+    _inner.reset(action);
     _times = times;
     ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times));
     return true;
@@ -661,10 +655,6 @@ void Repeat::update(float t) {
     }
 }
 
-bool Repeat::isDone() const {
-    return ActionInterval::isDone();
-}
-
 // --- RepeatForever
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
@@ -677,15 +667,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 
 RepeatForever::RepeatForever() = default;
 
-RepeatForever::~RepeatForever() {
-    if (_inner) _inner->release();
-}
-
 bool RepeatForever::initWithAction(ActionInterval* action) {
     if (!action) return false;
-    action->retain();
-    if (_inner) _inner->release();
-    _inner = action;
+    _inner.reset(action);
     ActionInterval::initWithDuration(0.f);
     return true;
 }
@@ -737,10 +721,7 @@ Animate* Animate::create(Animation* animation) {
 
 Animate::Animate() = default;
 
-Animate::~Animate() {
-    if (_animation) _animation->release();
-    if (_originalFrame) _originalFrame->release();
-}
+Animate::~Animate() = default;
 
 bool Animate::initWithAnimation(Animation* animation) {
     if (!animation) return false;
@@ -749,14 +730,12 @@ bool Animate::initWithAnimation(Animation* animation) {
 }
 
 Animation* Animate::getAnimation() const {
-    return _animation;
+    return _animation.get();
 }
 
 void Animate::setAnimation(Animation* animation) {
     if (!animation) return;
-    animation->retain();
-    if (_animation) _animation->release();
-    _animation = animation;
+    _animation.reset(animation);
     const unsigned int loops = std::max(1u, animation->getLoops());
     ActionInterval::initWithDuration(animation->getDuration() * static_cast<float>(loops));
     _splitTimes.clear();
@@ -785,10 +764,7 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _currentFrame = -1;
     _executedLoops = 0;
-    if (_originalFrame) {
-        _originalFrame->release();
-        _originalFrame = nullptr;
-    }
+    _originalFrame.reset();
     Sprite* sprite = target ? target->asSprite() : nullptr;
     if (sprite && _animation->getRestoreOriginalFrame()) {
         SpriteFrame* original = sprite->getSpriteFrame();
@@ -797,22 +773,16 @@ void Animate::startWithTarget(Node* target) {
                                                       sprite->isTextureRectRotated(), Vec2::ZERO,
                                                       sprite->getContentSize());
         }
-        if (original) {
-            original->retain();
-            _originalFrame = original;
-        }
+        _originalFrame.reset(original);
     }
 }
 
 void Animate::stop() {
     Sprite* sprite = _target ? _target->asSprite() : nullptr;
     if (sprite && _originalFrame && _animation->getRestoreOriginalFrame()) {
-        sprite->setSpriteFrame(_originalFrame);
+        sprite->setSpriteFrame(_originalFrame.get());
     }
-    if (_originalFrame) {
-        _originalFrame->release();
-        _originalFrame = nullptr;
-    }
+    _originalFrame.reset();
     ActionInterval::stop();
 }
 

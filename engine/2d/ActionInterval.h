@@ -253,7 +253,6 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
 
     Repeat();
-    ~Repeat() override;
     bool initWithAction(FiniteTimeAction* action, unsigned int times);
 
     Repeat* clone() const override;
@@ -261,14 +260,13 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    bool isDone() const override;
-    FiniteTimeAction* getInnerAction() const { return _inner; }
+    FiniteTimeAction* getInnerAction() const { return _inner.get(); }
     unsigned int getTimes() const { return _times; }
     // Runs completed so far.
     unsigned int getCompletedRuns() const { return _completed; }
 
 private:
-    FiniteTimeAction* _inner = nullptr;
+    RefPtr<FiniteTimeAction> _inner;
     unsigned int _times = 1;
     unsigned int _completed = 0;
     bool _innerRunning = false;
@@ -281,7 +279,6 @@ public:
     static RepeatForever* create(ActionInterval* action);
 
     RepeatForever();
-    ~RepeatForever() override;
     bool initWithAction(ActionInterval* action);
 
     RepeatForever* clone() const override;
@@ -290,12 +287,12 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
-    ActionInterval* getInnerAction() const { return _inner; }
+    ActionInterval* getInnerAction() const { return _inner.get(); }
     // Runs completed so far.
     unsigned int getCompletedRuns() const { return _completed; }
 
 private:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
     unsigned int _completed = 0;
 };
 
@@ -322,11 +319,11 @@ public:
     void update(float t) override;
 
 private:
-    Animation* _animation = nullptr;
+    RefPtr<Animation> _animation;
     std::vector<float> _splitTimes;  // each frame's start, normalised
     int _currentFrame = -1;
     unsigned int _executedLoops = 0;
-    SpriteFrame* _originalFrame = nullptr;  // retained while running
+    RefPtr<SpriteFrame> _originalFrame;  // held while running
 };
 
 }  // namespace engine

@@ -66,8 +66,7 @@ void ActionManager::dropEntryIfEmpty(Entry* entry, std::vector<Ref*>& toRelease)
     entry->target = nullptr;
 }
 
-void ActionManager::compact(std::vector<Ref*>& toRelease) {
-    (void)toRelease;
+void ActionManager::compact() {
     if (_updating) return;
     auto dead = std::remove_if(_entries.begin(), _entries.end(), [](Entry* e) {
         if (e->target) return false;
@@ -82,64 +81,50 @@ void ActionManager::compact(std::vector<Ref*>& toRelease) {
     }
 }
 
+template <typename Match>
+void ActionManager::removeFromEntry(Entry* entry, Match match, bool firstOnly, std::vector<Ref*>& toRelease) {
+    for (std::size_t i = 0; i < entry->slots.size(); ++i) {
+        Action* action = entry->slots[i].action;
+        if (!action || !match(action)) continue;
+        removeSlot(entry, i, toRelease);
+        if (firstOnly) return;
+    }
+}
+
+template <typename Match>
+void ActionManager::removeFromTarget(const Node* target, Match match, bool firstOnly) {
+    Entry* entry = find(target);
+    if (!entry) return;
+    std::vector<Ref*> toRelease;
+    removeFromEntry(entry, match, firstOnly, toRelease);
+    compact();
+    releaseAll(toRelease);
+}
+
 void ActionManager::removeAllActions() {
     std::vector<Ref*> toRelease;
-    for (Entry* entry : _entries) {
-        for (std::size_t i = 0; i < entry->slots.size(); ++i) removeSlot(entry, i, toRelease);
-    }
-    compact(toRelease);
+    for (Entry* entry : _entries) removeFromEntry(entry, [](Action*) { return true; }, false, toRelease);
+    compact();
     releaseAll(toRelease);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    Entry* entry = find(target);
-    if (!entry) return;
-    std::vector<Ref*> toRelease;
-    for (std::size_t i = 0; i < entry->slots.size(); ++i) removeSlot(entry, i, toRelease);
-    compact(toRelease);
-    releaseAll(toRelease);
+    removeFromTarget(target, [](Action*) { return true; }, false);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !_running.count(action)) return;
-    Entry* entry = find(action->getOriginalTarget());
-    if (!entry) return;
-    std::vector<Ref*> toRelease;
-    for (std::size_t i = 0; i < entry->slots.size(); ++i) {
-        if (entry->slots[i].action == action) {
-            removeSlot(entry, i, toRelease);
-            break;
-        }
-    }
-    compact(toRelease);
-    releaseAll(toRelease);
+    removeFromTarget(action->getOriginalTarget(), [action](Action* a) { return a == action; }, true);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    Entry* entry = find(target);
-    if (!entry || tag == Action::INVALID_TAG) return;
-    std::vector<Ref*> toRelease;
-    for (std::size_t i = 0; i < entry->slots.size(); ++i) {
-        if (entry->slots[i].action && entry->slots[i].action->getTag() == tag) {
-            removeSlot(entry, i, toRelease);
-            break;
-        }
-    }
-    compact(toRelease);
-    releaseAll(toRelease);
+    if (tag == Action::INVALID_TAG) return;
+    removeFromTarget(target, [tag](Action* a) { return a->getTag() == tag; }, true);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    Entry* entry = find(target);
-    if (!entry || tag == Action::INVALID_TAG) return;
-    std::vector<Ref*> toRelease;
-    for (std::size_t i = 0; i < entry->slots.size(); ++i) {
-        if (entry->slots[i].action && entry->slots[i].action->getTag() == tag) {
-            removeSlot(entry, i, toRelease);
-        }
-    }
-    compact(toRelease);
-    releaseAll(toRelease);
+    if (tag == Action::INVALID_TAG) return;
+    removeFromTarget(target, [tag](Action* a) { return a->getTag() == tag; }, false);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -200,7 +185,7 @@ void ActionManager::update(float dt) {
         }
     }
     _updating = false;
-    compact(toRelease);
+    compact();
     releaseAll(toRelease);
 }
 

@@ -61,7 +61,13 @@ private:
     Entry* find(const Node* target) const;
     void removeSlot(Entry* entry, std::size_t index, std::vector<Ref*>& toRelease);
     void dropEntryIfEmpty(Entry* entry, std::vector<Ref*>& toRelease);
-    void compact(std::vector<Ref*>& toRelease);
+    // Actions of the entry that match, or only the first of them.
+    template <typename Match>
+    void removeFromEntry(Entry* entry, Match match, bool firstOnly, std::vector<Ref*>& toRelease);
+    template <typename Match>
+    void removeFromTarget(const Node* target, Match match, bool firstOnly);
+    // Drops emptied entries and slots (not while an update walks them).
+    void compact();
     static void releaseAll(std::vector<Ref*>& refs);
 
     std::vector<Entry*> _entries;  // in order of arrival

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/2d/Utf8.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -15,20 +16,8 @@ namespace {
 // Byte lengths of the code points of the text; a byte that starts no valid sequence counts alone.
 std::vector<std::size_t> codePoints(const std::string& text) {
     std::vector<std::size_t> lengths;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t n = 1;
-        if (c >= 0xc2 && c <= 0xdf) n = 2;
-        else if (c >= 0xe0 && c <= 0xef) n = 3;
-        else if (c >= 0xf0 && c <= 0xf4) n = 4;
-        if (i + n > text.size()) n = 1;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) {
-                n = 1;
-                break;
-            }
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = std::max<std::size_t>(1, utf8SequenceLength(text, i));
         lengths.push_back(n);
         i += n;
     }

@@ -390,18 +390,16 @@ void Node::stopAction(Action* action) {
     if (action && action->getOriginalTarget() == this) getActionManager()->removeAction(action);
 }
 
+// The manager itself ignores the invalid tag.
 void Node::stopActionByTag(int tag) {
-    if (tag == Action::INVALID_TAG) return;
     getActionManager()->removeActionByTag(tag, this);
 }
 
 void Node::stopAllActionsByTag(int tag) {
-    if (tag == Action::INVALID_TAG) return;
     getActionManager()->removeAllActionsByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) {
-    if (tag == Action::INVALID_TAG) return nullptr;
     return getActionManager()->getActionByTag(tag, this);
 }
 

@@ -25,18 +25,6 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
-bool hasJpegExtension(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    auto ends = [&](const char* s) {
-        const std::string suffix(s);
-        return lower.size() >= suffix.size() &&
-               lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    return ends(".jpg") || ends(".jpeg");
-}
-
 }  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height) {
@@ -121,8 +109,8 @@ Sprite* RenderTexture::getSprite() const {
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA, SaveCallback callback) {
-    return saveToFile(fileName, hasJpegExtension(fileName) ? Image::Format::JPG : Image::Format::PNG,
-                      isRGBA, std::move(callback));
+    const bool jpeg = Image::formatForFileName(fileName) == Image::Format::JPG;
+    return saveToFile(fileName, jpeg ? Image::Format::JPG : Image::Format::PNG, isRGBA, std::move(callback));
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format, bool isRGBA,

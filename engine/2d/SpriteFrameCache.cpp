@@ -31,6 +31,13 @@ bool readNumbers(const rapidjson::Value& value, float* out, rapidjson::SizeType 
     return true;
 }
 
+// A frame entry's "rect" and "rotated".
+bool readFrameRect(const rapidjson::Value& entry, float* rect, bool* rotated) {
+    if (!entry.IsObject() || !entry.HasMember("rect") || !readNumbers(entry["rect"], rect, 4)) return false;
+    *rotated = entry.HasMember("rotated") && entry["rotated"].IsBool() && entry["rotated"].GetBool();
+    return true;
+}
+
 SpriteFrameCache* g_instance = nullptr;
 
 }  // namespace
@@ -127,13 +134,8 @@ bool SpriteFrameCache::loadContent(const std::string& json, Texture2D* texture,
                 if (!doc.HasMember("size") || !readNumbers(doc["size"], size, 2)) {
                     for (auto it = frames.MemberBegin(); it != frames.MemberEnd(); ++it) {
                         float r[4];
-                        if (!it->value.IsObject() || !it->value.HasMember("rect") ||
-                            !readNumbers(it->value["rect"], r, 4)) {
-                            continue;
-                        }
-                        const bool rotated = it->value.HasMember("rotated") &&
-                                             it->value["rotated"].IsBool() &&
-                                             it->value["rotated"].GetBool();
+                        bool rotated = false;
+                        if (!readFrameRect(it->value, r, &rotated)) continue;
                         size[0] = std::max(size[0], r[0] + (rotated ? r[3] : r[2]));
                         size[1] = std::max(size[1], r[1] + (rotated ? r[2] : r[3]));
                     }
@@ -156,14 +158,12 @@ bool SpriteFrameCache::loadContent(const std::string& json, Texture2D* texture,
         const std::string name = it->name.GetString();
         const rapidjson::Value& entry = it->value;
         float r[4];
-        if (name.empty() || !entry.IsObject() || !entry.HasMember("rect") ||
-            !readNumbers(entry["rect"], r, 4) || r[2] <= 0.f || r[3] <= 0.f || r[0] < 0.f ||
-            r[1] < 0.f) {
+        bool rotated = false;
+        if (name.empty() || !readFrameRect(entry, r, &rotated) || r[2] <= 0.f || r[3] <= 0.f ||
+            r[0] < 0.f || r[1] < 0.f) {
             log("SpriteFrameCache: frame \"%s\" of \"%s\" skipped", name.c_str(), sheetName.c_str());
             continue;
         }
-        const bool rotated = entry.HasMember("rotated") && entry["rotated"].IsBool() &&
-                             entry["rotated"].GetBool();
         const float usedW = rotated ? r[3] : r[2];
         const float usedH = rotated ? r[2] : r[3];
         if (r[0] + usedW > textureSize.width || r[1] + usedH > textureSize.height) {

@@ -284,12 +284,19 @@ std::vector<unsigned char> Image::encodeJPEG(const unsigned char* rgba, int widt
     return out;
 }
 
+Image::Format Image::formatForFileName(const std::string& path) {
+    if (endsWith(path, ".png")) return Format::PNG;
+    if (endsWith(path, ".jpg") || endsWith(path, ".jpeg")) return Format::JPG;
+    return Format::UNKNOWN;
+}
+
 bool Image::saveToFile(const std::string& path, bool isToRGB) const {
     if (_pixels.empty() || path.empty()) return false;
     std::vector<unsigned char> bytes;
-    if (endsWith(path, ".jpg") || endsWith(path, ".jpeg")) {
+    const Format format = formatForFileName(path);
+    if (format == Format::JPG) {
         bytes = encodeJPEG(_pixels.data(), _width, _height);
-    } else if (endsWith(path, ".png")) {
+    } else if (format == Format::PNG) {
         bytes = encodePNG(_pixels.data(), _width, _height, !isToRGB);
     } else {
         log("Image: cannot save \"%s\": only .png and .jpg are written", path.c_str());

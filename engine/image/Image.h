@@ -52,6 +52,8 @@ public:
     static std::vector<unsigned char> encodeJPEG(const unsigned char* rgba, int width, int height,
                                                  int quality = 90);
     static Format detectFormat(const unsigned char* data, std::size_t length);
+    // By the extension, in any case: PNG for ".png", JPG for ".jpg" and ".jpeg", else UNKNOWN.
+    static Format formatForFileName(const std::string& path);
 
 private:
     void clear();

@@ -144,6 +144,32 @@ private:
         if (it == object.MemberEnd()) return;
         if (!fn(it->value)) ignored(path, key);
     }
+    // The same for a true/false member, a text, a colour ([r, g, b] or [r, g, b, a]) and a font size
+    // (above 0).
+    template <typename Set>
+    void withBool(const Json& object, const char* key, const std::string& path, Set set) {
+        with(object, key, path, [&](const Json& v) { return v.IsBool() && (set(v.GetBool()), true); });
+    }
+    template <typename Set>
+    void withString(const Json& object, const char* key, const std::string& path, Set set) {
+        with(object, key, path, [&](const Json& v) {
+            return v.IsString() && (set(std::string(v.GetString(), v.GetStringLength())), true);
+        });
+    }
+    template <typename Set>
+    void withColor4(const Json& object, const char* key, const std::string& path, Set set) {
+        with(object, key, path, [&](const Json& v) {
+            Color4B c;
+            return readColor4(v, c) && (set(c), true);
+        });
+    }
+    template <typename Set>
+    void withFontSize(const Json& object, const char* key, const std::string& path, Set set) {
+        with(object, key, path, [&](const Json& v) {
+            float f = 0.f;
+            return readNumber(v, f) && f > 0.f && (set(f), true);
+        });
+    }
 
     std::string _source;
     std::vector<SceneNodeInfo>* _report;
@@ -283,24 +309,12 @@ void Builder::applyCommon(Node* node, const Json& object, const std::string& pat
         node->setRotation(r);
         return true;
     });
-    with(object, "visible", path, [&](const Json& v) {
-        if (!v.IsBool()) return false;
-        node->setVisible(v.GetBool());
-        return true;
-    });
+    withBool(object, "visible", path, [&](bool b) { node->setVisible(b); });
     // As the editor makes them: opacity and colour reach the children unless told otherwise.
     bool cascadeOpacity = true;
     bool cascadeColor = true;
-    with(object, "cascadeOpacity", path, [&](const Json& v) {
-        if (!v.IsBool()) return false;
-        cascadeOpacity = v.GetBool();
-        return true;
-    });
-    with(object, "cascadeColor", path, [&](const Json& v) {
-        if (!v.IsBool()) return false;
-        cascadeColor = v.GetBool();
-        return true;
-    });
+    withBool(object, "cascadeOpacity", path, [&](bool b) { cascadeOpacity = b; });
+    withBool(object, "cascadeColor", path, [&](bool b) { cascadeColor = b; });
     node->setCascadeOpacityEnabled(cascadeOpacity);
     node->setCascadeColorEnabled(cascadeColor);
     with(object, "opacity", path, [&](const Json& v) {
@@ -324,33 +338,11 @@ void Builder::applyCommon(Node* node, const Json& object, const std::string& pat
 }
 
 void Builder::applyKind(Node* node, const Json& object, const std::string& path) {
-    auto readString = [](const Json& v, std::string& out) {
-        if (!v.IsString()) return false;
-        out.assign(v.GetString(), v.GetStringLength());
-        return true;
-    };
-
     if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
-        with(object, "touchEnabled", path, [&](const Json& v) {
-            if (!v.IsBool()) return false;
-            widget->setTouchEnabled(v.GetBool());
-            return true;
-        });
-        with(object, "swallowTouches", path, [&](const Json& v) {
-            if (!v.IsBool()) return false;
-            widget->setSwallowTouches(v.GetBool());
-            return true;
-        });
-        with(object, "enabled", path, [&](const Json& v) {
-            if (!v.IsBool()) return false;
-            widget->setEnabled(v.GetBool());
-            return true;
-        });
-        with(object, "bright", path, [&](const Json& v) {
-            if (!v.IsBool()) return false;
-            widget->setBright(v.GetBool());
-            return true;
-        });
+        withBool(object, "touchEnabled", path, [&](bool b) { widget->setTouchEnabled(b); });
+        withBool(object, "swallowTouches", path, [&](bool b) { widget->setSwallowTouches(b); });
+        withBool(object, "enabled", path, [&](bool b) { widget->setEnabled(b); });
+        withBool(object, "bright", path, [&](bool b) { widget->setBright(b); });
     }
 
     if (node->asSprite()) {
@@ -358,63 +350,34 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
     }
 
     if (auto* button = dynamic_cast<ui::Button*>(node)) {
-        std::string s;
-        with(object, "normal", path, [&](const Json& v) { return readString(v, s) && (button->loadTextureNormal(s), true); });
-        with(object, "pressed", path, [&](const Json& v) { return readString(v, s) && (button->loadTexturePressed(s), true); });
-        with(object, "disabled", path, [&](const Json& v) { return readString(v, s) && (button->loadTextureDisabled(s), true); });
-        with(object, "title", path, [&](const Json& v) { return readString(v, s) && (button->setTitleText(s), true); });
-        with(object, "titleFont", path, [&](const Json& v) { return readString(v, s) && (button->setTitleFontName(s), true); });
-        with(object, "titleFontSize", path, [&](const Json& v) {
-            float f = 0.f;
-            if (!readNumber(v, f) || f <= 0.f) return false;
-            button->setTitleFontSize(f);
-            return true;
-        });
+        withString(object, "normal", path, [&](const std::string& s) { button->loadTextureNormal(s); });
+        withString(object, "pressed", path, [&](const std::string& s) { button->loadTexturePressed(s); });
+        withString(object, "disabled", path, [&](const std::string& s) { button->loadTextureDisabled(s); });
+        withString(object, "title", path, [&](const std::string& s) { button->setTitleText(s); });
+        withString(object, "titleFont", path, [&](const std::string& s) { button->setTitleFontName(s); });
+        withFontSize(object, "titleFontSize", path, [&](float f) { button->setTitleFontSize(f); });
         with(object, "titleColor", path, [&](const Json& v) {
             Color3B c;
             if (!readColor3(v, c)) return false;
             button->setTitleColor(c);
             return true;
         });
-        with(object, "zoomOnPress", path, [&](const Json& v) {
-            if (!v.IsBool()) return false;
-            button->setZoomOnPress(v.GetBool());
-            return true;
-        });
+        withBool(object, "zoomOnPress", path, [&](bool b) { button->setZoomOnPress(b); });
     }
 
-    auto readFontSize = [](const Json& v, float& f) { return readNumber(v, f) && f > 0.f; };
-
     if (auto* text = dynamic_cast<ui::Text*>(node)) {
-        std::string s;
-        with(object, "font", path, [&](const Json& v) { return readString(v, s) && (text->setFontName(s), true); });
-        with(object, "fontSize", path, [&](const Json& v) {
-            float f = 0.f;
-            return readFontSize(v, f) && (text->setFontSize(f), true);
-        });
-        with(object, "textColor", path, [&](const Json& v) {
-            Color4B c;
-            return readColor4(v, c) && (text->setTextColor(c), true);
-        });
-        with(object, "text", path, [&](const Json& v) { return readString(v, s) && (text->setString(s), true); });
+        withString(object, "font", path, [&](const std::string& s) { text->setFontName(s); });
+        withFontSize(object, "fontSize", path, [&](float f) { text->setFontSize(f); });
+        withColor4(object, "textColor", path, [&](const Color4B& c) { text->setTextColor(c); });
+        withString(object, "text", path, [&](const std::string& s) { text->setString(s); });
     }
 
     if (auto* field = dynamic_cast<ui::TextField*>(node)) {
-        std::string s;
-        with(object, "font", path, [&](const Json& v) { return readString(v, s) && (field->setFontName(s), true); });
-        with(object, "fontSize", path, [&](const Json& v) {
-            float f = 0.f;
-            return readFontSize(v, f) && (field->setFontSize(f), true);
-        });
-        with(object, "textColor", path, [&](const Json& v) {
-            Color4B c;
-            return readColor4(v, c) && (field->setTextColor(c), true);
-        });
-        with(object, "placeholderColor", path, [&](const Json& v) {
-            Color4B c;
-            return readColor4(v, c) && (field->setPlaceholderColor(c), true);
-        });
-        with(object, "placeholder", path, [&](const Json& v) { return readString(v, s) && (field->setPlaceholder(s), true); });
+        withString(object, "font", path, [&](const std::string& s) { field->setFontName(s); });
+        withFontSize(object, "fontSize", path, [&](float f) { field->setFontSize(f); });
+        withColor4(object, "textColor", path, [&](const Color4B& c) { field->setTextColor(c); });
+        withColor4(object, "placeholderColor", path, [&](const Color4B& c) { field->setPlaceholderColor(c); });
+        withString(object, "placeholder", path, [&](const std::string& s) { field->setPlaceholder(s); });
         with(object, "maxLength", path, [&](const Json& v) {
             int n = 0;
             if (!readInt(v, n) || n < 0) return false;
@@ -422,14 +385,13 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
             field->setMaxLengthEnabled(true);
             return true;
         });
-        with(object, "text", path, [&](const Json& v) { return readString(v, s) && (field->setString(s), true); });
+        withString(object, "text", path, [&](const std::string& s) { field->setString(s); });
     }
 
     if (auto* box = dynamic_cast<ui::CheckBox*>(node)) {
-        std::string s;
-        with(object, "background", path, [&](const Json& v) { return readString(v, s) && (box->loadTextureBackground(s), true); });
-        with(object, "cross", path, [&](const Json& v) { return readString(v, s) && (box->loadTextureCross(s), true); });
-        with(object, "selected", path, [&](const Json& v) { return v.IsBool() && (box->setSelected(v.GetBool()), true); });
+        withString(object, "background", path, [&](const std::string& s) { box->loadTextureBackground(s); });
+        withString(object, "cross", path, [&](const std::string& s) { box->loadTextureCross(s); });
+        withBool(object, "selected", path, [&](bool b) { box->setSelected(b); });
     }
 
     if (auto* view = dynamic_cast<ui::ScrollView*>(node)) {
@@ -449,9 +411,9 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
             }
             return true;
         });
-        with(object, "bounce", path, [&](const Json& v) { return v.IsBool() && (view->setBounceEnabled(v.GetBool()), true); });
-        with(object, "scrollBar", path, [&](const Json& v) { return v.IsBool() && (view->setScrollBarEnabled(v.GetBool()), true); });
-        with(object, "clipping", path, [&](const Json& v) { return v.IsBool() && (view->setClippingEnabled(v.GetBool()), true); });
+        withBool(object, "bounce", path, [&](bool b) { view->setBounceEnabled(b); });
+        withBool(object, "scrollBar", path, [&](bool b) { view->setScrollBarEnabled(b); });
+        withBool(object, "clipping", path, [&](bool b) { view->setClippingEnabled(b); });
     }
 
     if (auto* panel = dynamic_cast<ui::Layout*>(node)) {
@@ -463,21 +425,14 @@ void Builder::applyKind(Node* node, const Json& object, const std::string& path)
             panel->setBackgroundOpacity(c.a);
             return true;
         });
-        with(object, "clipping", path, [&](const Json& v) { return v.IsBool() && (panel->setClippingEnabled(v.GetBool()), true); });
+        withBool(object, "clipping", path, [&](bool b) { panel->setClippingEnabled(b); });
     }
 
     if (auto* label = dynamic_cast<Label*>(node)) {
-        std::string s;
         with(object, "font", path, [&](const Json& v) { return v.IsString(); });  // used when built
-        with(object, "fontSize", path, [&](const Json& v) {
-            float f = 0.f;
-            return readFontSize(v, f) && (label->setFontSize(f), true);
-        });
-        with(object, "textColor", path, [&](const Json& v) {
-            Color4B c;
-            return readColor4(v, c) && (label->setTextColor(c), true);
-        });
-        with(object, "text", path, [&](const Json& v) { return readString(v, s) && (label->setString(s), true); });
+        withFontSize(object, "fontSize", path, [&](float f) { label->setFontSize(f); });
+        withColor4(object, "textColor", path, [&](const Color4B& c) { label->setTextColor(c); });
+        withString(object, "text", path, [&](const std::string& s) { label->setString(s); });
     }
 }
 
@@ -505,9 +460,7 @@ void Builder::addChildren(Node* node, const Json& object, int depth, const std::
             kMaxDepth);
         return;
     }
-    // The inner container of a scroll view takes its content.
-    auto* view = dynamic_cast<ui::ScrollView*>(node);
-    Node* parent = view && view->getInnerContainer() ? view->getInnerContainer() : node;
+    // A scroll view puts what is added to it into its inner container itself.
     for (const Json& childObject : it->value.GetArray()) {
         if (!childObject.IsObject()) {
             ignored(path, "children (an entry that is not an object)");
@@ -518,7 +471,7 @@ void Builder::addChildren(Node* node, const Json& object, int depth, const std::
         if (nameIt != childObject.MemberEnd() && nameIt->value.IsString()) name = nameIt->value.GetString();
         const std::string childPath = path.empty() ? name : path + "/" + name;
         Node* child = buildNode(childObject, depth + 1, childPath, resolver, false);
-        if (child) parent->addChild(child, child->getLocalZOrder());
+        if (child) node->addChild(child, child->getLocalZOrder());
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/2d/Scale9Sprite.h"
-#include "engine/ui/Utf8.h"
+#include "engine/2d/Utf8.h"
 
 namespace engine {
 namespace ui {
@@ -44,8 +44,12 @@ void EditBox::setContentSize(const Size& size) {
     if (_background) _background->setContentSize(size);
 }
 
+std::size_t EditBox::lengthLimit() const {
+    return _maxLength > 0 ? static_cast<std::size_t>(_maxLength) : std::string::npos;
+}
+
 void EditBox::setText(const std::string& text) {
-    _text = _maxLength > 0 ? utf8Prefix(text, static_cast<std::size_t>(_maxLength)) : text;
+    _text = utf8Prefix(text, lengthLimit());
 }
 
 void EditBox::setFont(const std::string& name, float size) {
@@ -112,16 +116,7 @@ void EditBox::textChanged() {
 }
 
 void EditBox::keyboardInsertText(const std::string& text) {
-    if (!isEnabled() || text.empty()) return;
-    std::string piece = text;
-    if (_maxLength > 0) {
-        const std::size_t length = utf8Length(_text);
-        const auto max = static_cast<std::size_t>(_maxLength);
-        if (length >= max) return;
-        piece = utf8Prefix(piece, max - length);
-    }
-    if (piece.empty()) return;
-    _text += piece;
+    if (!isEnabled() || !utf8AppendWithin(_text, text, lengthLimit())) return;
     textChanged();
 }
 

@@ -116,6 +116,8 @@ protected:
 private:
     void setBackground(Scale9Sprite* background);
     void textChanged();
+    // In characters; npos: none.
+    std::size_t lengthLimit() const;
 
     RefPtr<Scale9Sprite> _background;
     std::string _text;

@@ -1,6 +1,6 @@
 #include "engine/ui/Keyboard.h"
 
-#include "engine/ui/Utf8.h"
+#include "engine/2d/Utf8.h"
 
 namespace engine {
 namespace ui {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/2d/Label.h"
-#include "engine/ui/Utf8.h"
+#include "engine/2d/Utf8.h"
 
 namespace engine {
 namespace ui {

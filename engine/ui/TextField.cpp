@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/Text.h"
-#include "engine/ui/Utf8.h"
+#include "engine/2d/Utf8.h"
 
 namespace engine {
 namespace ui {
@@ -27,8 +27,12 @@ bool TextField::init(const std::string& placeholder, const std::string& fontName
     return true;
 }
 
+std::size_t TextField::lengthLimit() const {
+    return _maxLengthEnabled ? static_cast<std::size_t>(_maxLength) : std::string::npos;
+}
+
 void TextField::setString(const std::string& text) {
-    _text = _maxLengthEnabled ? utf8Prefix(text, static_cast<std::size_t>(_maxLength)) : text;
+    _text = utf8Prefix(text, lengthLimit());
     adaptSize();
 }
 
@@ -113,16 +117,7 @@ void TextField::keyboardDidDetach() {
 }
 
 void TextField::keyboardInsertText(const std::string& text) {
-    if (!isEnabled() || text.empty()) return;
-    std::string piece = text;
-    if (_maxLengthEnabled) {
-        const std::size_t length = utf8Length(_text);
-        const auto max = static_cast<std::size_t>(_maxLength);
-        if (length >= max) return;
-        piece = utf8Prefix(piece, max - length);
-    }
-    if (piece.empty()) return;
-    _text += piece;
+    if (!isEnabled() || !utf8AppendWithin(_text, text, lengthLimit())) return;
     adaptSize();
     fire(EventType::INSERT_TEXT);
 }

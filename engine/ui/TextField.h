@@ -85,6 +85,8 @@ protected:
 private:
     void fire(EventType type);
     void adaptSize();
+    // In characters; npos: none.
+    std::size_t lengthLimit() const;
 
     std::string _text;
     std::string _placeholder;

@@ -12,8 +12,8 @@
 
 namespace ludo_test {
 
-// A running scene to put widgets in, a finger to touch them with, and a log of what they
-// report.
+// A running scene to put widgets in, a finger and the on-screen keyboard to work them with,
+// and a log of what they report.
 class UiFixture : public EngineFixture {
 protected:
     void SetUp() override {
@@ -49,6 +49,7 @@ protected:
 
     engine::Scene* scene = nullptr;
     engine::InputInjector input;
+    engine::ui::Keyboard* keyboard = engine::ui::Keyboard::getInstance();
     std::vector<std::string> calls;
 };
 

@@ -238,4 +238,25 @@ TEST_F(SpriteTest, LabelSizeIsEstimatedTheSameWayEveryTime) {
     EXPECT_EQ(label->getSystemFontSize(), 8.f) << "a bad size is ignored";
 }
 
+TEST_F(SpriteTest, LabelCountsEachByteOfMalformedUtf8AsOneCharacter) {
+    const struct {
+        const char* text;
+        int length;
+    } cases[] = {
+        {"h\xc3\xa9", 2},          // well formed
+        {"a\xff" "b", 3},           // a byte that starts nothing
+        {"\xc3", 1},               // cut short
+        {"\xe0\x80\x80", 3},       // an overlong form
+        {"\xed\xa0\x80", 3},       // a surrogate
+        {"\xf4\x90\x80\x80", 4},   // above U+10FFFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Label* label = Label::createWithSystemFont(c.text, "Arial", 10.f);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getStringLength(), c.length);
+        EXPECT_FLOAT_EQ(label->getContentSize().width, 6.f * static_cast<float>(c.length));
+    }
+}
+
 }  // namespace

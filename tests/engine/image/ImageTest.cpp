@@ -241,4 +241,20 @@ TEST_F(ImageTest, SavesUnderTheWritablePath) {
     }
 }
 
+TEST_F(ImageTest, TheFileNameChoosesTheFormatInAnyCase) {
+    const struct {
+        const char* name;
+        Image::Format format;
+    } cases[] = {
+        {"a.png", Image::Format::PNG},   {"dir/A.PNG", Image::Format::PNG},
+        {"b.jpg", Image::Format::JPG},   {"b.JpEg", Image::Format::JPG},
+        {"c.bmp", Image::Format::UNKNOWN}, {"png", Image::Format::UNKNOWN},
+        {"d.png.txt", Image::Format::UNKNOWN}, {"", Image::Format::UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Image::formatForFileName(c.name), c.format);
+    }
+}
+
 }  // namespace

@@ -282,6 +282,29 @@ TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {
     }
 }
 
+TEST_F(SceneLoaderTest, KindPropertiesOfTheWrongTypeAreIgnoredAndLogged) {
+    LogCapture capture;
+    Node* node = loadChild(R"({"kind": "button", "name": "n", "enabled": "no", "title": 5, "titleFontSize": 0,
+                               "titleColor": [1, 2], "zoomOnPress": 1})");
+    auto* button = dynamic_cast<ui::Button*>(node);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->getTitleText(), "");
+    EXPECT_FLOAT_EQ(button->getTitleFontSize(), 14.f);
+    EXPECT_EQ(button->getTitleColor(), Color3B::WHITE);
+    EXPECT_FALSE(button->isZoomOnPress());
+    node = loadChild(R"({"kind": "text", "name": "n", "text": ["a"], "fontSize": -3, "textColor": "red"})");
+    auto* text = dynamic_cast<ui::Text*>(node);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "");
+    EXPECT_FLOAT_EQ(text->getFontSize(), ui::Text::kDefaultFontSize);
+    EXPECT_EQ(text->getTextColor(), Color4B::WHITE);
+    for (const char* property : {"'enabled'", "'title'", "'titleFontSize'", "'titleColor'", "'zoomOnPress'",
+                                 "'text'", "'fontSize'", "'textColor'"}) {
+        EXPECT_TRUE(capture.contains(std::string("property ") + property + " ignored")) << property;
+    }
+}
+
 // A root class that names its handlers, as a description's callbacks ask.
 class CallbackRoot : public Node, public SceneCallbackResolver {
 public:

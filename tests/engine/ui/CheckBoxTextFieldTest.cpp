@@ -13,10 +13,7 @@ using namespace engine;
 
 namespace {
 
-class CheckBoxTextFieldTest : public ludo_test::UiFixture {
-protected:
-    ui::Keyboard* keyboard = ui::Keyboard::getInstance();
-};
+class CheckBoxTextFieldTest : public ludo_test::UiFixture {};
 
 TEST_F(CheckBoxTextFieldTest, CheckBoxReportsUserTapsOnlyAfterTheClick) {
     auto* box = place<ui::CheckBox>("box", 100, 100, 30, 30);

@@ -32,7 +32,6 @@ protected:
     }
     ui::EditBox* box = nullptr;
     RecordingDelegate delegate;
-    ui::Keyboard* keyboard = ui::Keyboard::getInstance();
 };
 
 TEST_F(EditBoxTest, DelegateHearsBeginChangesEndThenReturn) {

@@ -1,12 +1,9 @@
-#include "engine/ui/Utf8.h"
+#include "engine/2d/Utf8.h"
 
 namespace engine {
-namespace ui {
 
-namespace {
-
-// Length of the well-formed sequence starting at i, or 0.
-std::size_t sequenceLength(const std::string& s, std::size_t i) {
+std::size_t utf8SequenceLength(const std::string& s, std::size_t i) {
+    if (i >= s.size()) return 0;
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) return 1;
@@ -36,13 +33,11 @@ std::size_t sequenceLength(const std::string& s, std::size_t i) {
     return length;
 }
 
-}  // namespace
-
 std::string sanitizeUtf8(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = sequenceLength(text, i);
+        const std::size_t n = utf8SequenceLength(text, i);
         if (n == 0) {
             ++i;
             continue;
@@ -79,5 +74,18 @@ std::string utf8DropLast(const std::string& text) {
     return text.substr(0, i);
 }
 
-}  // namespace ui
+bool utf8AppendWithin(std::string& text, const std::string& piece, std::size_t limit) {
+    if (piece.empty()) return false;
+    if (limit == std::string::npos) {
+        text += piece;
+        return true;
+    }
+    const std::size_t length = utf8Length(text);
+    if (length >= limit) return false;
+    const std::string fitting = utf8Prefix(piece, limit - length);
+    if (fitting.empty()) return false;
+    text += fitting;
+    return true;
+}
+
 }  // namespace engine
