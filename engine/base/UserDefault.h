@@ -90,6 +90,7 @@ private:
     // it keeps that inode allocated, so any replacement of the file shows another inode.
     void holdFileLocked(int fd);
 
+    void ensurePathLocked();
     void ensureLoadedLocked();
     void refreshLocked();
     void loadLocked(bool keepPending);
@@ -97,7 +98,8 @@ private:
     void putLocked(const char* key, const Entry& entry);
     bool writeLocked();
 
-    static Stamp stampOf(const std::string& path);
+    // The stamp of the file at path, or of the open descriptor when one is given.
+    static Stamp stampOf(const std::string& path, int fd = -1);
     static bool parse(const std::string& text, Entries& out);
     static std::string serialize(const Entries& entries);
     static bool entryFromValue(const Value& value, Entry& out);
