@@ -2,6 +2,7 @@
 
 #include <libwebsockets.h>
 #include <netdb.h>
+#include <strings.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,15 +45,6 @@ struct ParsedUrl {
     std::string hostHeader;  // host, bracketed for IPv6, with the port unless it is the default
 };
 
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-    const std::size_t n = std::strlen(prefix);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
 bool isHostChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
 }
@@ -61,10 +53,10 @@ bool isHostChar(char c) {
 // (spaces, control bytes), user info and fragments are refused.
 bool parseUrl(const std::string& url, ParsedUrl& out) {
     std::size_t pos = 0;
-    if (startsWithNoCase(url, "wss://")) {
+    if (strncasecmp(url.c_str(), "wss://", 6) == 0) {
         out.tls = true;
         pos = 6;
-    } else if (startsWithNoCase(url, "ws://")) {
+    } else if (strncasecmp(url.c_str(), "ws://", 5) == 0) {
         out.tls = false;
         pos = 5;
     } else {
