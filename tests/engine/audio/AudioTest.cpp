@@ -116,6 +116,20 @@ TEST_F(AudioTest, PlayingSoundsAreBoundedOldestNonLoopingFirst) {
     EXPECT_TRUE(simple->isEffectPlaying(simpleLoop));
 }
 
+TEST_F(AudioTest, RecordsKeepTheLatestPlaysOnly) {
+    auto* simple = SimpleAudioEngine::getInstance();
+    for (std::size_t i = 0; i < AudioEngine::kMaxRecords + 3; ++i) AudioEngine::play2d("press.mp3");
+    for (std::size_t i = 0; i < SimpleAudioEngine::kMaxRecords + 3; ++i) simple->playEffect("press.mp3");
+    const auto plays = AudioEngine::getPlays();
+    ASSERT_EQ(plays.size(), AudioEngine::kMaxRecords);
+    EXPECT_EQ(plays.front().id, 3);
+    EXPECT_EQ(plays.back().id, static_cast<int>(AudioEngine::kMaxRecords) + 2);
+    const auto effects = simple->getEffectPlays();
+    ASSERT_EQ(effects.size(), SimpleAudioEngine::kMaxRecords);
+    EXPECT_EQ(effects.front().id, 4u);
+    EXPECT_EQ(effects.back().id, SimpleAudioEngine::kMaxRecords + 3);
+}
+
 TEST_F(AudioTest, UncacheStopsTheSoundsOfThatFile) {
     EXPECT_TRUE(AudioEngine::preload("press.mp3"));
     EXPECT_TRUE(AudioEngine::isPreloaded("Sound/press.mp3"));  // the same file by another name
