@@ -184,6 +184,25 @@ TEST_F(FileUtilsTest, WritesReplaceFilesAndStayInsideTheWritablePath) {
 }
 
 // A writer killed at any moment leaves the old or the new content, never a mix or a part.
+TEST_F(FileUtilsTest, TemporaryFoldersAreFreshAndUnderTmpdir) {
+    const fs::path tmp = base / "tmp";
+    fs::create_directories(tmp);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const std::string a = FileUtils::makeTemporaryFolder("ludo-x");
+    const std::string b = FileUtils::makeTemporaryFolder("ludo-x");
+    if (saved) ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    for (const std::string& made : {a, b}) {
+        EXPECT_TRUE(fs::is_directory(made)) << made;
+        EXPECT_EQ(fs::path(made).parent_path(), tmp);
+        EXPECT_EQ(fs::path(made).filename().string().rfind("ludo-x-", 0), 0u) << made;
+    }
+}
+
 TEST_F(FileUtilsTest, KilledWriterLeavesTheOldOrTheNewFile) {
     const fs::path w = base / "w";
     fu->setWritablePath(w.string());
