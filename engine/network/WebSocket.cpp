@@ -210,6 +210,8 @@ struct WebSocket::Session {
     Timer graceTimer{};
 
     void run();
+    // From the UI thread: a message for the network thread, dropped once stopping.
+    void queue(Outgoing message);
     int callback(lws* w, lws_callback_reasons reason, void* in, size_t len);
     void post(Event event);
     void setFinal(Event::Kind kind, int code, std::string reason = std::string());
@@ -242,6 +244,14 @@ void onGraceTimer(lws_sorted_usec_list_t* sul) {
 }
 
 }  // namespace
+
+void WebSocket::Session::queue(Outgoing message) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopRequested || finished) return;
+    const bool wasEmpty = outbox.empty();
+    outbox.push_back(std::move(message));
+    if (wasEmpty && wakeContext) lws_cancel_service(wakeContext);
+}
 
 void WebSocket::Session::post(Event event) {
     runOnUIThread([alive = alive, owner = owner, event = std::move(event)]() mutable {
@@ -579,22 +589,12 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
 
 void WebSocket::send(const std::string& text) {
     if (_state != State::Open || !_session) return;
-    Session& s = *_session;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.stopRequested || s.finished) return;
-    const bool wasEmpty = s.outbox.empty();
-    s.outbox.push_back(Session::Outgoing{text, false});
-    if (wasEmpty && s.wakeContext) lws_cancel_service(s.wakeContext);
+    _session->queue(Session::Outgoing{text, false});
 }
 
 void WebSocket::send(const unsigned char* data, std::size_t len) {
     if (_state != State::Open || !_session || (!data && len > 0)) return;
-    Session& s = *_session;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.stopRequested || s.finished) return;
-    const bool wasEmpty = s.outbox.empty();
-    s.outbox.push_back(Session::Outgoing{std::string(reinterpret_cast<const char*>(data), len), true});
-    if (wasEmpty && s.wakeContext) lws_cancel_service(s.wakeContext);
+    _session->queue(Session::Outgoing{std::string(reinterpret_cast<const char*>(data), len), true});
 }
 
 bool WebSocket::stopSession(int closeCode) {
