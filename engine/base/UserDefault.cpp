@@ -384,7 +384,10 @@ void UserDefault::reload() {
 
 void UserDefault::resetWithFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _path = path.empty() ? defaultPath() : path;
+    // A relative file lies under the writable path, where the file utilities write it.
+    if (path.empty()) _path = defaultPath();
+    else if (FileUtils::isAbsolutePath(path)) _path = path;
+    else _path = FileUtils::getInstance()->getWritablePath() + path;
     _entries.clear();
     _pendingKeys.clear();
     loadLocked(false);

@@ -51,8 +51,9 @@ public:
 
     // Reads the file again; values not yet saved stay on top of it.
     void reload();
-    // Points the store at another file ("" = the default under the writable path), dropping
-    // what is in memory, and loads it. For tests and for a host with its own location.
+    // Points the store at another file ("" = the default under the writable path; a relative
+    // path is taken under the writable path), dropping what is in memory, and loads it. For
+    // tests and for a host with its own location.
     void resetWithFile(const std::string& path);
     std::string getFilePath();
 

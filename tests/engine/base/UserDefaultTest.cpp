@@ -40,9 +40,10 @@ protected:
     }
     static UserDefault* store() { return UserDefault::getInstance(); }
     // A new process's view of the same file.
-    void restart() {
+    void restart() { restartWith(path); }
+    static void restartWith(const std::string& file) {
         UserDefault::destroyInstance();
-        store()->resetWithFile(path);
+        store()->resetWithFile(file);
     }
 
     test_support::TestFolder testFolder;
@@ -248,6 +249,18 @@ TEST_F(UserDefaultTest, FailedWriteKeepsTheValueAndFlushSavesItLater) {
     store()->resetWithFile(laterPath);
     EXPECT_EQ(store()->getStringForKey("KD:device:id", ""), "dev-1");
     EXPECT_TRUE(store()->flush());  // nothing pending
+}
+
+// Writes put a relative file under the writable path; reads must find it there too.
+TEST_F(UserDefaultTest, RelativeFileIsReadWhereItIsWritten) {
+    const std::string relative = folder.filename().string() + "/relative.json";
+    const std::string expected = engine::FileUtils::getInstance()->getWritablePath() + relative;
+    store()->resetWithFile(relative);
+    EXPECT_EQ(store()->getFilePath(), expected);
+    store()->setStringForKey("KD:user:pid", "p-9");
+    EXPECT_NE(readFile(expected).find("p-9"), std::string::npos);
+    restartWith(relative);
+    EXPECT_EQ(store()->getStringForKey("KD:user:pid", ""), "p-9");
 }
 
 TEST_F(UserDefaultTest, DefaultFileLivesUnderTheWritablePath) {
