@@ -2,9 +2,8 @@
 // the embedded JVM.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "Bridges/GameServiceInterface.h"
 #include "Core/Constants.h"
@@ -16,6 +15,7 @@
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/FileUtils.h"
 #include "support/EngineFixture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ protected:
         EngineFixture::SetUp();
         ASSERT_NE(testjvm::jvm(), nullptr);
         engine::FileUtils* files = engine::FileUtils::getInstance();
-        folder = files->getWritablePath() + "achievement-config/";
-        files->createDirectory(folder);
+        folder = configFolder.path().string() + "/";
         files->writeStringToFile(R"({"level": {"1": {"xp": 10}, "2": {"xp": 10}, "3": {"xp": 10}, "4": {"xp": 10},
             "5": {"xp": 10}, "6": {"xp": 10}, "7": {"xp": 10}, "8": {"xp": 10}, "9": {"xp": 10}}})",
                                  folder + "lvlConfig.json");
@@ -46,13 +45,12 @@ protected:
         UserController::reset();
         ConfigController::reset();
         engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
         EngineFixture::TearDown();
     }
 
     static std::string taken() { return engine::JniHelper::callStaticStringMethod(kTakeUnlocked); }
 
+    test_support::TestFolder configFolder;
     std::string folder;
     std::vector<std::string> savedPaths;
 };
