@@ -13,7 +13,13 @@
 
 namespace {
 
-const char* const kReceivedTypes[] = {"GR", "UR", "GS", "OS", "WL", "MR", "ja", "GRN", "RFS", "RCS"};
+// The kinds the factory builds.
+const char* const kReceivedTypes[] = {
+    PKT_ID::GAME_RESULT_PACKET,    PKT_ID::USER_GET_RESPONSE_PACKET, PKT_ID::GAME_START_PACKET,
+    PKT_ID::OPP_SCORED_PACKET,     PKT_ID::WORD_LIST_PACKET,         PKT_ID::BOX_OPEN_RESULT_PACKET,
+    PKT_ID::GAME_JOIN_ACK_PACKET,  PKT_ID::GAME_RECONNECT_PACKET,    PKT_ID::ROOM_FIND_RESULT_PACKET,
+    PKT_ID::REDEEM_REF_CODE_RESULT_PACKET,
+};
 
 void buildTyped(const ValueMap& map) {
     if (Packet* packet = Packet::getPacket(map)) {

@@ -99,26 +99,34 @@ bool startContainer(const rapidjson::Value& json, Value& slot) {
     return false;
 }
 
+void writeObject(JsonController::Writer& writer, const ValueMap& map) {
+    writer.StartObject();
+    for (const auto& [key, member] : map) {
+        writer.Key(key.c_str());
+        JsonController::recurseRapidJson(writer, member);
+    }
+    writer.EndObject();
+}
+
+void writeArray(JsonController::Writer& writer, const ValueVector& vector) {
+    writer.StartArray();
+    for (const Value& element : vector) JsonController::recurseRapidJson(writer, element);
+    writer.EndArray();
+}
+
 }  // namespace
 
 std::string JsonController::getJsonStringFromValueMap(const ValueMap& map) {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
-    writer.StartObject();
-    for (const auto& [key, value] : map) {
-        writer.Key(key.c_str());
-        recurseRapidJson(writer, value);
-    }
-    writer.EndObject();
+    writeObject(writer, map);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::string JsonController::getJsonStringFromValueVector(const ValueVector& vector) {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
-    writer.StartArray();
-    for (const Value& value : vector) recurseRapidJson(writer, value);
-    writer.EndArray();
+    writeArray(writer, vector);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
@@ -138,19 +146,8 @@ void JsonController::recurseRapidJson(Writer& writer, const Value& value) {
         }
         case Value::Type::BOOLEAN: writer.Bool(value.asBool()); break;
         case Value::Type::STRING: writer.String(value.asString().c_str()); break;
-        case Value::Type::VECTOR:
-            writer.StartArray();
-            for (const Value& element : value.asValueVector()) recurseRapidJson(writer, element);
-            writer.EndArray();
-            break;
-        case Value::Type::MAP:
-            writer.StartObject();
-            for (const auto& [key, member] : value.asValueMap()) {
-                writer.Key(key.c_str());
-                recurseRapidJson(writer, member);
-            }
-            writer.EndObject();
-            break;
+        case Value::Type::VECTOR: writeArray(writer, value.asValueVector()); break;
+        case Value::Type::MAP: writeObject(writer, value.asValueMap()); break;
         case Value::Type::INT_KEY_MAP:
             writer.StartObject();
             for (const auto& [key, member] : value.asIntKeyMap()) {

@@ -1,6 +1,5 @@
 #include "Core/PWEventListener.h"
 
-#include <new>
 #include <utility>
 
 #include "engine/base/Director.h"
@@ -14,14 +13,7 @@ PWEventListener::ListenerCache& PWEventListener::listenerCache() {
 
 PWEventListener* PWEventListener::create(const std::string& name, const Callback& callback, void* owner,
                                          bool stop) {
-    auto* listener = new (std::nothrow) PWEventListener();
-    if (!listener) return nullptr;
-    if (!listener->init(name, callback, owner, stop)) {
-        delete listener;
-        return nullptr;
-    }
-    listener->autorelease();
-    return listener;
+    return createAutoreleased<PWEventListener>(name, callback, owner, stop);
 }
 
 bool PWEventListener::init(const std::string& name, const Callback& callback, void* owner, bool stop) {

@@ -163,18 +163,16 @@ Color3B ViewUtils::getFlatColor(int color) { return rowOf(color).flat; }
 std::string ViewUtils::getButtonTextureName(int color) { return rowOf(color).buttonTexture; }
 
 int ViewUtils::getLudoColorByNodeName(const std::string& name) {
-    if (name == "redPlayer") return 1;
-    if (name == "greenPlayer") return 2;
-    if (name == "bluePlayer") return 4;
-    if (name == "yellowPlayer") return 3;
+    for (int color : allColors) {
+        if (name == rowOf(color).playerNode) return color;
+    }
     return 0;
 }
 
 int ViewUtils::getGuesColorByName(const std::string& name) {
-    if (name.find("red") != std::string::npos) return 1;
-    if (name.find("green") != std::string::npos) return 2;
-    if (name.find("yellow") != std::string::npos) return 3;
-    if (name.find("blue") != std::string::npos) return 4;
+    for (int color : allColors) {
+        if (name.find(rowOf(color).name) != std::string::npos) return color;
+    }
     return -1;
 }
 

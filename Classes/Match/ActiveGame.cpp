@@ -38,7 +38,7 @@ void ActiveGame::populatePlayers(int count) {
     } else if (count == 3) {
         colors = {1, 2, 3};
     } else if (count == 2) {
-        colors = {1, _gameType == 1 ? 4 : 3};
+        colors = {1, secondSeatColor()};
     }
     for (LudoColor color : colors) {
         if (_players.count(color)) continue;
@@ -54,8 +54,7 @@ Player* ActiveGame::getPlayerByColor(LudoColor color) const {
 
 Player* ActiveGame::getPlayerByIndex(int index) const {
     if (_playerPopulation == 2) {
-        const int second = _gameType == 1 ? 4 : 3;
-        if (index != 1 && index != second) return nullptr;
+        if (index != 1 && index != secondSeatColor()) return nullptr;
     }
     return getPlayerByColor(index);
 }
@@ -76,8 +75,7 @@ LudoColor ActiveGame::getNextColor() const {
 
 LudoColor ActiveGame::chooseMyColor() const {
     if (_playerPopulation == 2) {
-        if (Globals::getRand(0, 2) == 0) return 1;
-        return _gameType == 1 ? 4 : 3;
+        return Globals::getRand(0, 2) == 0 ? 1 : secondSeatColor();
     }
     return static_cast<LudoColor>(Globals::getRand(1, _playerPopulation + 1));
 }
@@ -89,10 +87,7 @@ void ActiveGame::setPlayerInfo(LudoColor color, const ValueMap& info) {
     // The seat stays the colour it is filed under, whatever colour the map names.
     seat->setPlayerColor(color);
     seat->setPlaying(true);
-    if (std::find(_readyColors.begin(), _readyColors.end(), color) == _readyColors.end()) {
-        _readyColors.push_back(color);
-        ++_readyPlayerCount;
-    }
+    if (std::find(_readyColors.begin(), _readyColors.end(), color) == _readyColors.end()) _readyColors.push_back(color);
     if (seat->getTurnsMissed() > 2) seat->setStateTime(5.0f);
     auto rank = info.find("RK");
     if (rank != info.end() && rank->second.asInt() > 0) setRank(seat, rank->second.asInt());
@@ -103,10 +98,7 @@ void ActiveGame::removePlayer(LudoColor color) {
     if (!seat) return;
     seat->setPlaying(false);
     auto it = std::find(_readyColors.begin(), _readyColors.end(), color);
-    if (it != _readyColors.end()) {
-        _readyColors.erase(it);
-        --_readyPlayerCount;
-    }
+    if (it != _readyColors.end()) _readyColors.erase(it);
 }
 
 bool ActiveGame::isBlocked(LudoColor color) const {

@@ -51,8 +51,8 @@ public:
     LudoColor chooseMyColor() const;
     void setPlayerInfo(LudoColor color, const ValueMap& info);
     void removePlayer(LudoColor color);
-    bool isAllPlayerReady() const { return _readyPlayerCount == _playerPopulation; }
-    int getReadyPlayerCount() const { return _readyPlayerCount; }
+    bool isAllPlayerReady() const { return getReadyPlayerCount() == _playerPopulation; }
+    int getReadyPlayerCount() const { return static_cast<int>(_readyColors.size()); }
     void setPlayerPopulation(int count) { _playerPopulation = count; }
     int getPlayerPopulation() const { return _playerPopulation; }
     // Mutes a colour's chat and gifts for this match.
@@ -102,6 +102,9 @@ public:
     ValueMapIntKey getGameEndReport() const;
 
 protected:
+    // The colour facing red at a table of two.
+    LudoColor secondSeatColor() const { return _gameType == 1 ? 4 : 3; }
+
     GameState _state = GAME_STOPPED;
     GameType _gameType = 0;
     float _stateTime = 0.f;
@@ -112,7 +115,6 @@ protected:
     int _round = 0;
     std::map<LudoColor, Player*> _players;
     std::vector<LudoColor> _readyColors;
-    int _readyPlayerCount = 0;
     int _playerPopulation = 0;
     std::vector<LudoColor> _blockedColors;
 };

@@ -70,6 +70,14 @@ bool BoardHelper::isOnStar(int index) {
     return std::find(kStars.begin(), kStars.end(), index) != kStars.end();
 }
 
+PieceState BoardHelper::getLandingState(LudoColor color, int index) {
+    if (isOnGlobe(index)) return PIECE_ON_GLOBE;
+    if (isOnStar(index)) return PIECE_ON_STAR;
+    if (isOnWinnerRoad(color, index)) return PIECE_ON_WINNER_ROAD;
+    if (isOnGoal(index)) return PIECE_ON_GOAL;
+    return PIECE_OUT;
+}
+
 GameEndRewards BoardHelper::getGameReward(BattleMode mode, Variation variation, RoomType room, int players) {
     GameEndRewards prize;
     if (mode == 4) return prize;

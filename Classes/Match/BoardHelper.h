@@ -35,6 +35,9 @@ public:
     static bool isOnWinnerRoad(LudoColor color, int index);
     static bool isOnGlobe(int index);
     static bool isOnStar(int index);
+    // The state of a token that lands on the field: globe, star, its colour's home column or
+    // the goal, else out on the track.
+    static PieceState getLandingState(LudoColor color, int index);
 
     static GameEndRewards getGameReward(BattleMode mode, Variation variation, RoomType room, int players);
     // The line shown under "Searching" while a match waits for players.

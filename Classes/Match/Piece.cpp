@@ -10,19 +10,7 @@ bool Piece::isSelfGlobe(LudoColor color) const {
 
 void Piece::applyGlobalIndexWithStateCheck(LudoColor color, int index) {
     _globalBoxIndex = index;
-    if (BoardHelper::isOnGlobe(index)) {
-        _state = PIECE_ON_GLOBE;
-    } else if (BoardHelper::isOnStar(index)) {
-        _state = PIECE_ON_STAR;
-    } else if (BoardHelper::isOnWinnerRoad(color, index)) {
-        _state = PIECE_ON_WINNER_ROAD;
-    } else if (BoardHelper::isOnGoal(index)) {
-        _state = PIECE_ON_GOAL;
-    } else if (index != 0) {
-        _state = PIECE_OUT;
-    } else {
-        _state = PIECE_HOME;
-    }
+    _state = index == 0 ? PIECE_HOME : BoardHelper::getLandingState(color, index);
 }
 
 bool Piece::isHighValued(LudoColor color) const {

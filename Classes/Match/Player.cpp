@@ -21,14 +21,6 @@ int turnOffPoint(LudoColor color, Variation variation) {
     return variation == 1 ? BoardHelper::getOriginPoint(color) : BoardHelper::preGoalPathPoint(color);
 }
 
-PieceState stateForLanding(LudoColor color, int index) {
-    if (BoardHelper::isOnGlobe(index)) return PIECE_ON_GLOBE;
-    if (BoardHelper::isOnStar(index)) return PIECE_ON_STAR;
-    if (BoardHelper::isOnWinnerRoad(color, index)) return PIECE_ON_WINNER_ROAD;
-    if (BoardHelper::isOnGoal(index)) return PIECE_ON_GOAL;
-    return PIECE_OUT;
-}
-
 bool isOnTrack(const Piece* piece) {
     return piece->isOnGlobe() || piece->isOnStar() || piece->isOut();
 }
@@ -217,27 +209,24 @@ void Player::removeRolledNumber(int number) {
     }
 }
 
-bool Player::checkTripleSix() const {
+std::size_t Player::lastTripleSix() const {
     for (std::size_t i = _rolledNumbers.size(); i >= 3; --i) {
         if (_rolledNumbers[i - 1].asInt() == kSix && _rolledNumbers[i - 2].asInt() == kSix &&
             _rolledNumbers[i - 3].asInt() == kSix) {
-            return true;
+            return i - 3;
         }
     }
-    return false;
+    return _rolledNumbers.size();
 }
+
+bool Player::checkTripleSix() const { return lastTripleSix() < _rolledNumbers.size(); }
 
 void Player::truncateTripleSix() {
-    for (std::size_t i = _rolledNumbers.size(); i >= 3; --i) {
-        if (_rolledNumbers[i - 1].asInt() == kSix && _rolledNumbers[i - 2].asInt() == kSix &&
-            _rolledNumbers[i - 3].asInt() == kSix) {
-            const auto first = _rolledNumbers.begin() + static_cast<std::ptrdiff_t>(i - 3);
-            _rolledNumbers.erase(first, first + 3);
-            return;
-        }
-    }
+    const std::size_t at = lastTripleSix();
+    if (at == _rolledNumbers.size()) return;
+    const auto first = _rolledNumbers.begin() + static_cast<std::ptrdiff_t>(at);
+    _rolledNumbers.erase(first, first + 3);
 }
-
 
 int Player::getUndoRollCost() const {
     const ValueVector& costs = ConfigController::sharedController()->getRollCosts();
@@ -297,23 +286,9 @@ ValueVector Player::getOptionsForPiece(int token, Variation /*variation*/) const
 
 ValueVector Player::getMovablePieces() const {
     ValueVector movable;
-    const ValueVector numbers = getAllRolledNumbers();
-    if (numbers.empty()) return movable;
-    const int end = BoardHelper::getPieceEndPoint(_playerColor);
     for (int token = 1; token <= static_cast<int>(_pieces.size()); ++token) {
-        const Piece* piece = getPieceByIndex(token);
-        if (!piece || piece->isOnGoal()) continue;
-        bool canMove = false;
-        if (piece->isHome()) {
-            canMove = contains(numbers, kSix);
-        } else if (isOnTrack(piece)) {
-            canMove = true;
-        } else if (piece->isOnWinnerRoad()) {
-            for (const Value& n : numbers) {
-                if (end - piece->getGlobalBoxIndex() + 1 >= n.asInt()) canMove = true;
-            }
-        }
-        if (canMove) movable.emplace_back(token);
+        // The options do not depend on the variation.
+        if (!getOptionsForPiece(token, 0).empty()) movable.emplace_back(token);
     }
     return movable;
 }
@@ -322,7 +297,7 @@ bool Player::applyPieceMovement(int token, int index) {
     Piece* piece = getPieceByIndex(token);
     if (!piece) return true;
     piece->setGlobalBoxIndex(index);
-    piece->setState(stateForLanding(_playerColor, index));
+    piece->setState(BoardHelper::getLandingState(_playerColor, index));
     if (!piece->isOnGoal()) return true;
     if (getPiecesInGoal() == static_cast<int>(_pieces.size())) _playerState = PLAYER_FINISHED;
     ValueMap payload;

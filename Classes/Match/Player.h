@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "Match/MatchTypes.h"
@@ -126,6 +127,8 @@ public:
 
 private:
     static bool contains(const ValueVector& numbers, int number);
+    // Where the last run of three sixes of the rolled numbers starts; their count when none.
+    std::size_t lastTripleSix() const;
     // Restarts the turn clock at the given elapsed time, with no warning pending.
     void restartClock(float elapsed);
     int wholeSecondsLeft() const;

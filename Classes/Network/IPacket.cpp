@@ -24,16 +24,22 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* k
     return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
+// A new envelope through the engine's initialisation, owned by the caller.
+IPacket* newEnvelope() {
+    IPacket* packet = new (std::nothrow) IPacket();
+    if (packet && !packet->init()) {
+        packet->release();
+        return nullptr;
+    }
+    return packet;
+}
+
 }  // namespace
 
 IPacket* IPacket::createSendPacket(const std::string& route, const std::string& payloadType, std::int32_t seq,
                                    const ValueMap& payload) {
-    IPacket* packet = new (std::nothrow) IPacket();
+    IPacket* packet = newEnvelope();
     if (!packet) return nullptr;
-    if (!packet->init()) {
-        packet->release();
-        return nullptr;
-    }
     packet->routerType = route;
     packet->payloadType = payloadType;
     packet->seqId = seq;
@@ -44,9 +50,9 @@ IPacket* IPacket::createSendPacket(const std::string& route, const std::string& 
 IPacket* IPacket::createReceivedPacket(const std::string& text) {
     rapidjson::Document document;
     if (!JsonController::parseDocument(text, document)) return nullptr;
-    IPacket* packet = new (std::nothrow) IPacket();
+    IPacket* packet = newEnvelope();
     if (!packet) return nullptr;
-    if (!packet->init() || !packet->deserialize(document)) {
+    if (!packet->deserialize(document)) {
         packet->release();
         return nullptr;
     }

@@ -1,7 +1,6 @@
 #include "Network/Packet.h"
 
 #include "Core/Constants.h"
-#include "Core/Globals.h"
 #include "Network/BoxOpenResultPkt.h"
 #include "Network/GameJoinAckPkt.h"
 #include "Network/GameReconnectPkt.h"
@@ -13,6 +12,15 @@
 #include "Network/UserGetResponsePkt.h"
 #include "Network/WordListPkt.h"
 
+namespace {
+
+const Value* entryOf(const ValueMap& map, const std::string& key) {
+    const auto entry = map.find(key);
+    return entry == map.end() ? nullptr : &entry->second;
+}
+
+}  // namespace
+
 ValueMap Packet::serialize() const {
     return ValueMap();
 }
@@ -22,8 +30,9 @@ bool Packet::deserialize(ValueMap) {
 }
 
 Packet* Packet::getPacket(ValueMap map) {
-    if (!Globals::checkInValueMap(map, PKT_FD::PACKET_TYPE)) return nullptr;
-    const std::string type = map[PKT_FD::PACKET_TYPE].asString();
+    const Value* code = entryOf(map, PKT_FD::PACKET_TYPE);
+    if (!code) return nullptr;
+    const std::string type = code->asString();
 
     // Only the kinds the server sends; the codes of the kinds the client sends build nothing.
     Packet* packet = nullptr;
@@ -43,25 +52,22 @@ Packet* Packet::getPacket(ValueMap map) {
 }
 
 void Packet::read(const ValueMap& map, const std::string& key, int& field) {
-    const auto entry = map.find(key);
-    if (entry != map.end()) field = entry->second.asInt();
+    if (const Value* entry = entryOf(map, key)) field = entry->asInt();
 }
 
 void Packet::read(const ValueMap& map, const std::string& key, std::int64_t& field) {
-    const auto entry = map.find(key);
-    if (entry != map.end()) field = entry->second.asLong();
+    if (const Value* entry = entryOf(map, key)) field = entry->asLong();
 }
 
 void Packet::read(const ValueMap& map, const std::string& key, bool& field) {
-    const auto entry = map.find(key);
-    if (entry != map.end()) field = entry->second.asBool();
+    if (const Value* entry = entryOf(map, key)) field = entry->asBool();
 }
 
 void Packet::read(const ValueMap& map, const std::string& key, std::string& field) {
-    const auto entry = map.find(key);
-    if (entry != map.end()) field = entry->second.asString();
+    if (const Value* entry = entryOf(map, key)) field = entry->asString();
 }
 
 void Packet::read(const ValueMap& map, const std::string& key, ValueVector& field) {
-    if (Globals::checkInValueMapWithType(map, key, Value::Type::VECTOR)) field = map.at(key).asValueVector();
+    const Value* entry = entryOf(map, key);
+    if (entry && entry->getType() == Value::Type::VECTOR) field = entry->asValueVector();
 }

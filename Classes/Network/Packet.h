@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -38,14 +37,8 @@ protected:
     // and filled from the map unless it is empty.
     template <typename T>
     static T* build(const ValueMap& map) {
-        T* packet = new (std::nothrow) T();
-        if (!packet) return nullptr;
-        if (!packet->init()) {
-            packet->release();
-            return nullptr;
-        }
-        packet->autorelease();
-        if (!map.empty()) packet->deserialize(map);
+        T* packet = createAutoreleased<T>();
+        if (packet && !map.empty()) packet->deserialize(map);
         return packet;
     }
 

@@ -30,6 +30,21 @@ constexpr ChatBand kChatBands[] = {
     {30 * 60, "under30min"}, {40 * 60, "under40min"},
 };
 
+// The crowns a level of lvlConfig "level" spans; 0 for an entry without a span.
+std::int64_t spanOfLevel(const Value& entry) {
+    if (entry.getType() != Value::Type::MAP) return 0;
+    auto span = entry.asValueMap().find("xp");
+    return span == entry.asValueMap().end() ? 0 : span->second.asLong();
+}
+
+// The map under the name in a map of maps; empty when missing or of another kind.
+ValueMap innerMap(const ValueMap* maps, const std::string& name) {
+    if (!maps) return ValueMap();
+    auto found = maps->find(name);
+    if (found == maps->end() || found->second.getType() != Value::Type::MAP) return ValueMap();
+    return found->second.asValueMap();
+}
+
 }  // namespace
 
 ConfigController* ConfigController::sharedController() {
@@ -164,11 +179,7 @@ std::int64_t ConfigController::getLevelForXp(std::int64_t xp) {
         if (xp < sum) return level - 1 > 0 ? level - 1 : 1;
         auto found = levels->find(std::to_string(level));
         if (found == levels->end()) return level;
-        const Value& entry = found->second;
-        if (entry.getType() == Value::Type::MAP) {
-            auto span = entry.asValueMap().find("xp");
-            if (span != entry.asValueMap().end()) sum += span->second.asLong();
-        }
+        sum += spanOfLevel(found->second);
         ++level;
     }
 }
@@ -180,11 +191,7 @@ std::int64_t ConfigController::getMaxXpForLevel(std::int64_t level) {
     for (std::int64_t walked = 1;; ++walked) {
         auto found = levels->find(std::to_string(walked));
         if (found == levels->end()) return sum;
-        const Value& entry = found->second;
-        if (entry.getType() == Value::Type::MAP) {
-            auto span = entry.asValueMap().find("xp");
-            if (span != entry.asValueMap().end()) sum += span->second.asLong();
-        }
+        sum += spanOfLevel(found->second);
         if (walked == level) return sum;
     }
 }
@@ -290,19 +297,11 @@ std::int64_t ConfigController::getCoinsOrPotionsForPackage(const std::string& pa
 }
 
 ValueMap ConfigController::getUIExperimentValue(const std::string& name) {
-    const ValueMap* experiments = mapIn("UI_EXP", ConfigNames::Experiment);
-    if (!experiments) return ValueMap();
-    auto found = experiments->find(name);
-    if (found == experiments->end() || found->second.getType() != Value::Type::MAP) return ValueMap();
-    return found->second.asValueMap();
+    return innerMap(mapIn("UI_EXP", ConfigNames::Experiment), name);
 }
 
 ValueMap ConfigController::getNewsFormValue(const std::string& name) {
-    const ValueMap* forms = mapIn("NEWS_FORMS", ConfigNames::NewsForms);
-    if (!forms) return ValueMap();
-    auto found = forms->find(name);
-    if (found == forms->end() || found->second.getType() != Value::Type::MAP) return ValueMap();
-    return found->second.asValueMap();
+    return innerMap(mapIn("NEWS_FORMS", ConfigNames::NewsForms), name);
 }
 
 Color3B ConfigController::getCounterColor(int n) {
@@ -336,9 +335,9 @@ Reward* ConfigController::getRewardForLeveling(int level) {
     return getRewardById(reward->second.asString());
 }
 
-Reward* ConfigController::getRewardById(const std::string& rewardId) const {
-    auto found = _rewards.find(rewardId);
-    return found == _rewards.end() ? nullptr : found->second;
+Reward* ConfigController::getRewardById(const std::string&) const {
+    // No reward table is ever read, so no id names a reward.
+    return nullptr;
 }
 
 float ConfigController::floatFromNumberedMap(const std::string& key, int n) {

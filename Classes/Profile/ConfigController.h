@@ -109,7 +109,6 @@ private:
 
     std::map<std::string, ValueMap> _configCache;
     ValueMap _lastRead;
-    std::map<std::string, Reward*> _rewards;
     std::map<std::string, Gift*> _gifts;
     ValueMap _roomCosts;
     std::vector<Color3B> _counterColors;

@@ -15,22 +15,10 @@
 
 namespace {
 
-// Levels whose reaching unlocks a Play Games achievement.
-constexpr int kAchievementLevels[] = {2, 4, 6, 8, 10, 12};
-
 int clampToInt(std::int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
     return static_cast<int>(v);
-}
-
-void unlockAchievementOfLevel(int level) {
-    for (int even : kAchievementLevels) {
-        if (level != even) continue;
-        const std::string id =
-            ConfigController::sharedController()->getAchievementKeyForName("LEVEL_" + std::to_string(even));
-        if (!id.empty()) GameServiceInterface::getInstance()->unlockAchievement(id);
-    }
 }
 
 void publish(const char* name, const Value& value) {
@@ -51,13 +39,7 @@ UserLocalStorage* store() {
 }  // namespace
 
 User* User::create() {
-    auto* user = new (std::nothrow) User();
-    if (user && user->init()) {
-        user->autorelease();
-        return user;
-    }
-    delete user;
-    return nullptr;
+    return createAutoreleased<User>();
 }
 
 User::User()
@@ -264,6 +246,14 @@ void User::updateLevel() {
     _level = level;
     publish(Events::EVENT_USER_LEVEL_UP, Value(level));
     unlockAchievementOfLevel(level);
+}
+
+void User::unlockAchievementOfLevel(int level) {
+    if (level < 2 || level > 12 || level % 2 != 0) return;
+    const std::string id =
+        ConfigController::sharedController()->getAchievementKeyForName("LEVEL_" + std::to_string(level));
+    // The host must never be asked for an achievement without an id.
+    if (!id.empty()) GameServiceInterface::getInstance()->unlockAchievement(id);
 }
 
 std::string User::getXPvsMax() {

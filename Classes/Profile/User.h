@@ -101,6 +101,8 @@ public:
     // Raises the level to the one of the xp (never lowers it); unlocks the achievement of an
     // exact even level up to 12.
     void updateLevel();
+    // The Play Games achievement of an even level from 2 to 12, when the configuration names one.
+    static void unlockAchievementOfLevel(int level);
 
     // "<crowns in level> / <level span>" and "Get <n> more crowns to reach  Level <next>".
     std::string getXPvsMax();

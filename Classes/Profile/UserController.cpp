@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "Bridges/GameServiceInterface.h"
 #include "Bridges/LoginData.h"
 #include "Core/Constants.h"
 #include "Core/Globals.h"
@@ -14,7 +13,6 @@
 #include "Network/UserGetResponsePkt.h"
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
-#include "Profile/ConfigController.h"
 #include "Profile/Reward.h"
 #include "Profile/User.h"
 #include "Shell/CrashlyticsContext.h"
@@ -114,13 +112,7 @@ void UserController::unlockInitialAchievements() {
     unschedule(kUnlockInitialKey);
     User* user = getCurrentUser();
     if (!user) return;
-    ConfigController* config = ConfigController::sharedController();
-    for (int level = 2; level <= 12; level += 2) {
-        if (user->getLevel() < level) break;
-        const std::string id = config->getAchievementKeyForName("LEVEL_" + std::to_string(level));
-        // The host must never be asked for an achievement without an id.
-        if (!id.empty()) GameServiceInterface::getInstance()->unlockAchievement(id);
-    }
+    for (int level = 2; level <= 12 && level <= user->getLevel(); level += 2) User::unlockAchievementOfLevel(level);
 }
 
 void UserController::sendUserGet() {

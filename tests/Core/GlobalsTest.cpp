@@ -12,18 +12,11 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"
 #include "engine/base/Window.h"
+#include "support/ClockGuard.h"
 
 namespace {
 
-// Restores the shared virtual time after a test moves it.
-class ClockGuard {
-public:
-    ClockGuard() : _saved(engine::Clock::nowMilliseconds()) {}
-    ~ClockGuard() { engine::Clock::setVirtual(_saved); }
-
-private:
-    std::int64_t _saved;
-};
+using test_support::ClockGuard;
 
 // The currency cache is process-wide: each test starts and ends with it empty.
 class CurrencyGuard {

@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,26 +14,9 @@
 
 #include "Core/JsonController.h"
 #include "engine/platform/FileUtils.h"
+#include "support/JsonTestText.h"
 
-namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(depth) * (open.size() + close.size()) + inner.size());
-    for (int i = 0; i < depth; ++i) text += open;
-    text += inner;
-    for (int i = 0; i < depth; ++i) text += close;
-    return text;
-}
-
-}  // namespace
+using test_support::nestedJson;
 
 TEST(JsonWrite, PrettyLayout) {
     EXPECT_EQ(JsonController::getJsonStringFromValueMap({}), "{}");
@@ -250,15 +230,15 @@ TEST(JsonRead, ObjectsStringsAndRepeatedKeys) {
 
 TEST(JsonRead, NestingIsBoundedWithoutRecursion) {
     // Far deeper than any stack would take recursively: read as malformed, no crash.
-    EXPECT_TRUE(JsonController::getValueFromJson(nested(100000, "[", "", "]")).isNull());
-    EXPECT_TRUE(JsonController::getValueMapFromJson(nested(100000, "{\"a\":", "1", "}")).empty());
-    EXPECT_TRUE(JsonController::getValueMapFromJson("{\"a\":" + nested(100000, "[", "", "]") + "}").empty());
+    EXPECT_TRUE(JsonController::getValueFromJson(nestedJson(100000, "[", "", "]")).isNull());
+    EXPECT_TRUE(JsonController::getValueMapFromJson(nestedJson(100000, "{\"a\":", "1", "}")).empty());
+    EXPECT_TRUE(JsonController::getValueMapFromJson("{\"a\":" + nestedJson(100000, "[", "", "]") + "}").empty());
     // Unbalanced deep texts are plain parse errors.
     EXPECT_TRUE(JsonController::getValueFromJson(std::string(100000, '[')).isNull());
 
     const int limit = JsonController::kMaxDepth;
-    EXPECT_TRUE(JsonController::getValueFromJson(nested(limit + 1, "[", "", "]")).isNull());
-    Value deepest = JsonController::getValueFromJson(nested(limit, "[", "7", "]"));
+    EXPECT_TRUE(JsonController::getValueFromJson(nestedJson(limit + 1, "[", "", "]")).isNull());
+    Value deepest = JsonController::getValueFromJson(nestedJson(limit, "[", "7", "]"));
     int depth = 0;
     const Value* v = &deepest;
     while (v->getType() == Value::Type::VECTOR) {
@@ -269,16 +249,13 @@ TEST(JsonRead, NestingIsBoundedWithoutRecursion) {
     EXPECT_EQ(depth, limit);
     EXPECT_EQ(v->asInt(), 7);
 
-    const ValueMap objects = JsonController::getValueMapFromJson(nested(500, "{\"k\":", "{}", "}"));
+    const ValueMap objects = JsonController::getValueMapFromJson(nestedJson(500, "{\"k\":", "{}", "}"));
     EXPECT_EQ(objects.size(), 1u);
 }
 
 TEST(JsonRead, ConformanceSuite) {
-    const std::filesystem::path dir = std::filesystem::path(LUDO_TESTDATA_DIR) / "JSONTestSuite" / "test_parsing";
     int accepted = 0, rejected = 0, other = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        const std::string text = readFile(entry.path());
+    for (const auto& [name, text] : test_support::jsonParsingSuite()) {
         SCOPED_TRACE(name);
         // Every file, i_ included, must read without crashing or tripping the sanitizers.
         const Value value = JsonController::getValueFromJson(text);

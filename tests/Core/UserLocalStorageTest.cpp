@@ -10,6 +10,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/UserDefault.h"
 #include "engine/platform/FileUtils.h"
+#include "support/ClockGuard.h"
 
 using namespace engine;
 
@@ -20,7 +21,6 @@ namespace {
 class LocalStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        _savedClock = Clock::nowMilliseconds();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _path = FileUtils::getInstance()->getWritablePath() + "store-" + info->name() + ".json";
         FileUtils::getInstance()->removeFile(_path);
@@ -30,7 +30,6 @@ protected:
     void TearDown() override {
         UserLocalStorage::reset();
         UserDefault::getInstance()->resetWithFile("");
-        Clock::setVirtual(_savedClock);
     }
 
     UserLocalStorage* launch() {
@@ -42,7 +41,7 @@ protected:
     static UserDefault* kv() { return UserDefault::getInstance(); }
 
     std::string _path;
-    std::int64_t _savedClock = 0;
+    test_support::ClockGuard _clock;
 };
 
 TEST_F(LocalStore, FirstLaunchWritesTheDefaultsAndTheMarkerOnly) {

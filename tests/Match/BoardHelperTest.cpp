@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ConfigFixture.h"
 #include "Match/BoardHelper.h"
+#include "support/ConfigFolder.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(BoardHelperGeometry, SafeFieldsAndGoalAreExactlyTheListedOnes) {
 }
 
 TEST(BoardHelperSearching, TemplatesPerSecondWithTheirTokens) {
-    match_test::ConfigFixture config;
+    test_support::ConfigFolder config;
     config.write("baseConfig",
                  R"({"SEARCHING": ["Found %COUNT_IN% of %COUNT_ALL%, %MORE%to go: %OPPO% %OPPO%", "", "Still %MORE%"]})");
     struct Case {
@@ -95,7 +95,7 @@ TEST(BoardHelperSearching, TemplatesPerSecondWithTheirTokens) {
 
 TEST(BoardHelperSearching, AMissingOrMalformedEntryGivesNoLine) {
     for (const char* text : {R"({"OTHER": 1})", R"({"SEARCHING": "Looking..."})", "not json"}) {
-        match_test::ConfigFixture config;
+        test_support::ConfigFolder config;
         config.write("baseConfig", text);
         EXPECT_EQ(BoardHelper::getSearchingMessage(4, 1, 0), "") << text;
     }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "ConfigFixture.h"
 #include "Match/Gift.h"
 #include "MatchTestSupport.h"
 #include "Profile/ConfigController.h"
@@ -10,6 +9,7 @@
 #include "Profile/UserController.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "support/ConfigFolder.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(GiftTest, PriceAtTheMatchFactorInTheGiftsCurrency) {
 }
 
 TEST_F(GiftTest, TheConfigurationStoreBuildsTheCatalogueOneGiftPerEntry) {
-    match_test::ConfigFixture config;
+    test_support::ConfigFolder config;
     config.write("giftConfig", R"({"gifts": {
         "rose": {"costType": 1, "cost": 100, "image": "gift/rose.png"},
         "kiss": {"costType": 2, "cost": 2},
@@ -133,7 +133,7 @@ TEST_F(GiftTest, TheConfigurationStoreBuildsTheCatalogueOneGiftPerEntry) {
 // The catalogue the game ships and the sheets it ships agree: every gift has its picture.
 TEST_F(GiftTest, EveryGiftOfTheShippedCatalogueHasItsPicture) {
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS));
-    match_test::ConfigFixture config;  // no files of its own: the shipped giftConfig is read
+    test_support::ConfigFolder config;  // no files of its own: the shipped giftConfig is read
     ConfigController* store = ConfigController::sharedController();
     ASSERT_NE(store, nullptr);
     ASSERT_FALSE(store->getAllGifts().empty());

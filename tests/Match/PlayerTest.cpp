@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ConfigFixture.h"
 #include "Core/Constants.h"
 #include "Match/GameBot.h"
 #include "Match/Player.h"
@@ -13,6 +12,7 @@
 #include "SnakesLadders/SaanpSeedhiBot.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "support/ConfigFolder.h"
 
 using match_test::ints;
 using match_test::values;
@@ -471,7 +471,7 @@ TEST(PlayerUndo, ThePriceListIsReadWithinItsBounds) {
         {R"({})", {-1, -1}},
     };
     for (const auto& c : cases) {
-        match_test::ConfigFixture config;
+        test_support::ConfigFolder config;
         config.write("baseConfig", c.config);
         Player seat(1, 0);
         std::vector<int> prices;

@@ -2,11 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +14,7 @@
 #include "Core/JsonController.h"
 #include "Network/IPacket.h"
 #include "engine/base/Ref.h"
+#include "support/JsonTestText.h"
 
 namespace {
 
@@ -43,11 +40,6 @@ std::string written(const std::string& route, const std::string& type, int seq, 
     std::string text = packet->serialize();
     packet->release();
     return text;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class EnvelopeTest : public ::testing::Test {
@@ -292,8 +284,8 @@ TEST_F(EnvelopeTest, ReceivedEnvelopeIsPooledWithOneReferenceForTheReceiver) {
     sent->release();
 }
 
-std::string nested(int depth, const std::string& inner = "") {
-    return std::string(depth, '[') + inner + std::string(depth, ']');
+std::string nested(int depth) {
+    return test_support::nestedJson(depth, "[", "", "]");
 }
 
 TEST_F(EnvelopeTest, NestingOfTheEnvelopeTextIsBounded) {
@@ -317,11 +309,8 @@ TEST_F(EnvelopeTest, NestingOfTheEnvelopeTextIsBounded) {
 // Every file of the suite, as the whole text and as the payload object of an envelope that
 // is otherwise sound: no crash, and an invalid text never yields an envelope.
 TEST_F(EnvelopeTest, ConformanceSuite) {
-    const std::filesystem::path dir = std::filesystem::path(LUDO_TESTDATA_DIR) / "JSONTestSuite" / "test_parsing";
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        const std::string text = readFile(entry.path());
+    for (const auto& [name, text] : test_support::jsonParsingSuite()) {
         SCOPED_TRACE(name);
         ++files;
         Envelope whole, wrapped;

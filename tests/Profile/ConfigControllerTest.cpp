@@ -6,9 +6,10 @@
 
 #include "Core/Constants.h"
 #include "Profile/ConfigController.h"
-#include "ProfileTestSupport.h"
+#include "engine/platform/FileUtils.h"
+#include "support/ConfigFolder.h"
 
-using profile_test::ConfigFixtureFolder;
+using test_support::ConfigFolder;
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
 };
 
 TEST_F(ConfigControllerTest, TypedGettersAnswerDefaultsForMissingKeysAndOtherKinds) {
-    ConfigFixtureFolder folder("typed");
+    ConfigFolder folder;
     folder.write("typed", R"({"text": "abc", "number": 7, "big": 5000000000, "real": 1.5, "flag": true,
                              "list": [1, 2, 3], "map": {"inner": "x"}, "nothing": null})");
     struct Row {
@@ -52,7 +53,7 @@ TEST_F(ConfigControllerTest, TypedGettersAnswerDefaultsForMissingKeysAndOtherKin
 }
 
 TEST_F(ConfigControllerTest, MissingAndMalformedFilesAreEmptyAndReadOnce) {
-    ConfigFixtureFolder folder("broken");
+    ConfigFolder folder;
     folder.write("malformed", R"({"SHARE_LINK": "x", )");
     folder.write("notAnObject", R"(["SHARE_LINK"])");
     for (const char* name : {"missing", "malformed", "notAnObject"}) {
@@ -71,7 +72,7 @@ TEST_F(ConfigControllerTest, MissingAndMalformedFilesAreEmptyAndReadOnce) {
 }
 
 TEST_F(ConfigControllerTest, ValueRecursivelyStopsAtTheLastSegmentFound) {
-    ConfigFixtureFolder folder("paths");
+    ConfigFolder folder;
     folder.write(ConfigNames::Constants, R"({"NOTIFS": {"1": {"intervals": [60], "messages": ["back"]}}})");
     const Value lapser = config()->getValueRecursively("NOTIFS/1", ConfigNames::Constants);
     ASSERT_EQ(lapser.getType(), Value::Type::MAP);
@@ -85,7 +86,7 @@ TEST_F(ConfigControllerTest, ValueRecursivelyStopsAtTheLastSegmentFound) {
 }
 
 TEST_F(ConfigControllerTest, LevelTableUsesCumulativeSpans) {
-    ConfigFixtureFolder folder("levels");
+    ConfigFolder folder;
     folder.write(ConfigNames::LevelConfig,
                  R"({"level": {"1": {"xp": 100}, "2": {"xp": 200}, "3": {"xp": 300}}})");
     const std::pair<std::int64_t, std::int64_t> levels[] = {
@@ -105,20 +106,20 @@ TEST_F(ConfigControllerTest, LevelTableUsesCumulativeSpans) {
 
 TEST_F(ConfigControllerTest, LevelTableWithoutLevelOneOrWithoutTableGivesLevelOne) {
     {
-        ConfigFixtureFolder folder("noLevelOne");
+        ConfigFolder folder;
         folder.write(ConfigNames::LevelConfig, R"({"level": {"2": {"xp": 100}, "3": {"xp": 100}}})");
         for (std::int64_t xp : {0LL, 150LL, 1000000LL}) EXPECT_EQ(config()->getLevelForXp(xp), 1) << xp;
         EXPECT_EQ(config()->getMaxXpForLevel(2), 0);
     }
     ConfigController::reset();
-    ConfigFixtureFolder folder("noTable");
+    ConfigFolder folder;
     folder.write(ConfigNames::LevelConfig, R"({"level": [100, 200]})");
     EXPECT_EQ(config()->getLevelForXp(500), 1);
     EXPECT_EQ(config()->getMaxXpForLevel(1), 0);
 }
 
 TEST_F(ConfigControllerTest, RoomCostFallsBackToTheConfiguredTableWhole) {
-    ConfigFixtureFolder folder("rooms");
+    ConfigFolder folder;
     folder.write(ConfigNames::Constants, R"({"ROOM_COSTS": {"1": 100, "6": 50000, "7": 6000000000}})");
     config()->setRoomCosts(ValueMap{{"1", Value(10)}, {"2", Value(20)}});
     EXPECT_EQ(config()->getRoomCost(1), 10);
@@ -160,7 +161,7 @@ TEST_F(ConfigControllerTest, SomeBotsAreGuestSeats) {
 }
 
 TEST_F(ConfigControllerTest, AchievementIdsOnlyFromTextEntries) {
-    ConfigFixtureFolder folder("achievements");
+    ConfigFolder folder;
     folder.write(ConfigNames::Constants, R"({"ACHIEVEMENTS_GPLAY": {"LEVEL_2": "id2", "LEVEL_4": 4}})");
     EXPECT_EQ(config()->getAchievementKeyForName("LEVEL_2"), "id2");
     EXPECT_EQ(config()->getAchievementKeyForName("LEVEL_4"), "");
@@ -241,7 +242,7 @@ TEST_F(ConfigControllerTest, ShippedConfigurationHasEveryKeyInItsShape) {
 }
 
 TEST_F(ConfigControllerTest, DormantGettersReadTheirKeys) {
-    ConfigFixtureFolder folder("dormant");
+    ConfigFolder folder;
     folder.write(ConfigNames::ShopConfig,
                  R"({"shop": {"coin1": {"option1": {"id": "p.coins.1", "grant": 500}},
                               "gems1": [{"id": "p.gems.1", "grant": 10}]}})");
@@ -266,7 +267,7 @@ TEST_F(ConfigControllerTest, DormantGettersReadTheirKeys) {
 }
 
 TEST_F(ConfigControllerTest, WordListsAreReadAfreshAndShortListsDrawSafely) {
-    ConfigFixtureFolder folder("words");
+    ConfigFolder folder;
     EXPECT_FALSE(config()->getAllWordList(1).empty());  // the shipped list
     folder.write("4letter", R"({"words": "not a list"})");
     EXPECT_TRUE(config()->getAllWordList(1).empty());

@@ -1,35 +1,33 @@
 #include "ProfileTestSupport.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "Core/Constants.h"
 #include "Core/PWEventListener.h"
 #include "Core/UserLocalStorage.h"
+#include "Network/IPacket.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/UserDefault.h"
+#include "engine/platform/FileUtils.h"
+#include "support/RecordingProtocol.h"
 
 namespace profile_test {
 
-ConfigFixtureFolder::ConfigFixtureFolder(const std::string& name) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    _path = files->getWritablePath() + "config-fixtures/" + name + "/";
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-    files->createDirectory(_path);
-    _savedSearchPaths = files->getSearchPaths();
-    files->setSearchPaths({_path, "config"});
-}
-
-ConfigFixtureFolder::~ConfigFixtureFolder() {
-    engine::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-}
-
-void ConfigFixtureFolder::write(const std::string& config, const std::string& text) const {
-    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, _path + config + ".json"));
+std::vector<std::pair<std::string, engine::ValueMap>> userRouteMessages(
+    const test_support::RecordingProtocol& transport) {
+    std::vector<std::pair<std::string, engine::ValueMap>> out;
+    for (const std::string& text : transport.sent()) {
+        IPacket* envelope = IPacket::createReceivedPacket(text);
+        if (!envelope) continue;
+        if (envelope->getRouterType() == ROUTE_HEADER::USER) {
+            out.emplace_back(envelope->getPayloadType(), envelope->getPayload());
+        }
+        envelope->release();
+    }
+    return out;
 }
 
 EventRecorder::EventRecorder(const std::vector<std::string>& names) {

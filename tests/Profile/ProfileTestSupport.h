@@ -1,32 +1,20 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Value.h"
-#include "engine/platform/FileUtils.h"
+
+namespace test_support {
+class RecordingProtocol;
+}
 
 namespace profile_test {
 
-// A folder of configuration files searched before the shipped ones, removed afterwards; the
-// search paths come back as they were.
-class ConfigFixtureFolder {
-public:
-    explicit ConfigFixtureFolder(const std::string& name);
-    ~ConfigFixtureFolder();
-    ConfigFixtureFolder(const ConfigFixtureFolder&) = delete;
-    ConfigFixtureFolder& operator=(const ConfigFixtureFolder&) = delete;
-
-    // Writes <config>.json with the text.
-    void write(const std::string& config, const std::string& text) const;
-    const std::string& path() const { return _path; }
-
-private:
-    std::string _path;
-    std::vector<std::string> _savedSearchPaths;
-};
+// The user-route messages the transport has sent, as (payload type, payload).
+std::vector<std::pair<std::string, engine::ValueMap>> userRouteMessages(
+    const test_support::RecordingProtocol& transport);
 
 // Records the named bus events, in order, with their values.
 class EventRecorder {

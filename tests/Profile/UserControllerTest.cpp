@@ -10,7 +10,6 @@
 #include "Core/PWEventPublisher.h"
 #include "Core/UserLocalStorage.h"
 #include "Network/GameController.h"
-#include "Network/IPacket.h"
 #include "Network/NetworkController.h"
 #include "Network/Packet.h"
 #include "Profile/AnalyticsController.h"
@@ -67,13 +66,8 @@ protected:
     // The payloads sent on the user route under the payload type.
     std::vector<ValueMap> sent(const std::string& payloadType) const {
         std::vector<ValueMap> out;
-        for (const std::string& text : transport->sent()) {
-            IPacket* envelope = IPacket::createReceivedPacket(text);
-            if (!envelope) continue;
-            if (envelope->getRouterType() == ROUTE_HEADER::USER && envelope->getPayloadType() == payloadType) {
-                out.push_back(envelope->getPayload());
-            }
-            envelope->release();
+        for (const auto& message : profile_test::userRouteMessages(*transport)) {
+            if (message.first == payloadType) out.push_back(message.second);
         }
         return out;
     }

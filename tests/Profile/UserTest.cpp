@@ -9,17 +9,17 @@
 #include "Core/UserLocalStorage.h"
 #include "Core/JsonController.h"
 #include "Network/GameController.h"
-#include "Network/IPacket.h"
 #include "Network/NetworkController.h"
 #include "Profile/ConfigController.h"
 #include "Profile/Reward.h"
 #include "Profile/User.h"
 #include "ProfileTestSupport.h"
 #include "engine/base/Clock.h"
+#include "support/ConfigFolder.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingProtocol.h"
 
-using profile_test::ConfigFixtureFolder;
+using test_support::ConfigFolder;
 using profile_test::EventRecorder;
 using profile_test::FreshLocalStore;
 using test_support::RecordingProtocol;
@@ -70,20 +70,11 @@ protected:
 
     // The user-route messages sent so far, as (payload type, payload).
     std::vector<std::pair<std::string, ValueMap>> sentToUserRoute() const {
-        std::vector<std::pair<std::string, ValueMap>> out;
-        for (const std::string& text : transport->sent()) {
-            IPacket* envelope = IPacket::createReceivedPacket(text);
-            if (!envelope) continue;
-            if (envelope->getRouterType() == ROUTE_HEADER::USER) {
-                out.emplace_back(envelope->getPayloadType(), envelope->getPayload());
-            }
-            envelope->release();
-        }
-        return out;
+        return profile_test::userRouteMessages(*transport);
     }
 
     FreshLocalStore localStore;
-    ConfigFixtureFolder folder{"user"};
+    ConfigFolder folder;
     RefPtr<RecordingProtocol> transport;
     RefPtr<User> user;
 };

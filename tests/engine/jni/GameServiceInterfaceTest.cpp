@@ -3,19 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "Bridges/GameServiceInterface.h"
 #include "Core/Constants.h"
 #include "Network/Packet.h"
-#include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 #include "JvmHarness.h"
 #include "engine/jni/JniHelper.h"
-#include "engine/platform/FileUtils.h"
+#include "support/ConfigFolder.h"
 #include "support/EngineFixture.h"
-#include "support/TestFiles.h"
 
 namespace {
 
@@ -27,32 +24,22 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_NE(testjvm::jvm(), nullptr);
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        folder = configFolder.path().string() + "/";
-        files->writeStringToFile(R"({"level": {"1": {"xp": 10}, "2": {"xp": 10}, "3": {"xp": 10}, "4": {"xp": 10},
-            "5": {"xp": 10}, "6": {"xp": 10}, "7": {"xp": 10}, "8": {"xp": 10}, "9": {"xp": 10}}})",
-                                 folder + "lvlConfig.json");
-        files->writeStringToFile(R"({"ACHIEVEMENTS_GPLAY": {"LEVEL_2": "ach2", "LEVEL_6": "", "LEVEL_8": "ach8",
-            "LEVEL_10": "ach10", "LEVEL_12": "ach12"}})",
-                                 folder + "baseConfig.json");
-        savedPaths = files->getSearchPaths();
-        files->setSearchPaths({folder});
-        ConfigController::reset();
+        config.write(ConfigNames::LevelConfig,
+                     R"({"level": {"1": {"xp": 10}, "2": {"xp": 10}, "3": {"xp": 10}, "4": {"xp": 10},
+            "5": {"xp": 10}, "6": {"xp": 10}, "7": {"xp": 10}, "8": {"xp": 10}, "9": {"xp": 10}}})");
+        config.write(ConfigNames::Constants, R"({"ACHIEVEMENTS_GPLAY": {"LEVEL_2": "ach2", "LEVEL_6": "",
+            "LEVEL_8": "ach8", "LEVEL_10": "ach10", "LEVEL_12": "ach12"}})");
         UserController::reset();
         taken();
     }
     void TearDown() override {
         UserController::reset();
-        ConfigController::reset();
-        engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
         EngineFixture::TearDown();
     }
 
     static std::string taken() { return engine::JniHelper::callStaticStringMethod(kTakeUnlocked); }
 
-    test_support::TestFolder configFolder;
-    std::string folder;
-    std::vector<std::string> savedPaths;
+    test_support::ConfigFolder config;
 };
 
 TEST_F(Achievements, BridgePassesTheIdToTheHost) {
