@@ -21,10 +21,10 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
-TestFolder::TestFolder() {
+TestFolder::TestFolder(const std::string& area) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = info ? std::string(info->test_suite_name()) + "-" + info->name() : "no-test";
-    _path = std::filesystem::path(engine::FileUtils::getInstance()->getWritablePath()) / name;
+    _path = std::filesystem::path(engine::FileUtils::getInstance()->getWritablePath()) / area / name;
     std::error_code ec;
     std::filesystem::remove_all(_path, ec);
     std::filesystem::create_directories(_path, ec);

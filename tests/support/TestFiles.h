@@ -10,11 +10,11 @@ std::string readFile(const std::filesystem::path& path);
 // Replaces the file's content, making its folders as needed.
 void writeFile(const std::filesystem::path& path, const std::string& content);
 
-// A folder of the running test's own under the writable path, "<suite>-<test>": empty when
-// the test starts, removed when the test ends.
+// A folder of the running test's own under the writable path, "[<area>/]<suite>-<test>":
+// empty when the test starts, removed when the test ends.
 class TestFolder {
 public:
-    TestFolder();
+    explicit TestFolder(const std::string& area = std::string());
     ~TestFolder();
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
