@@ -1,7 +1,6 @@
 #include "Host.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,16 +22,6 @@ namespace {
 
 // Every run on the virtual clock starts at the same wall time, so runs repeat exactly.
 constexpr std::int64_t kVirtualStartMs = 1767225600000LL;  // 2026-01-01T00:00:00Z
-
-// A fresh folder under the system's temporary folder; "" when none can be made.
-std::string makeTemporaryFolder() {
-    std::error_code ec;
-    std::string base = std::filesystem::temp_directory_path(ec).string();
-    if (ec || base.empty()) base = "/tmp";
-    std::string pattern = base + "/ludo-host-XXXXXX";
-    if (char* made = ::mkdtemp(pattern.data())) return made;
-    return std::string();
-}
 
 std::string describeSize(const engine::Size& size) {
     char text[64];
@@ -82,7 +71,7 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
     std::string temporary;
     std::string writable = options.writablePath;
     if (writable.empty()) {
-        temporary = makeTemporaryFolder();
+        temporary = engine::FileUtils::makeTemporaryFolder("ludo-host");
         if (temporary.empty()) {
             log.problem("cannot make a temporary folder for the game's files");
             return 1;

@@ -11,11 +11,6 @@ void HostLog::setQuiet(bool quiet) {
     _quiet = quiet;
 }
 
-bool HostLog::isQuiet() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _quiet;
-}
-
 void HostLog::setTime(double seconds) {
     std::lock_guard<std::mutex> lock(_mutex);
     _time = std::isfinite(seconds) ? seconds : 0.0;

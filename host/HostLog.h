@@ -17,7 +17,6 @@ public:
     explicit HostLog(std::FILE* out = stdout, std::FILE* err = stderr);
 
     void setQuiet(bool quiet);
-    bool isQuiet() const;
     // The game time the next lines are stamped with.
     void setTime(double seconds);
 

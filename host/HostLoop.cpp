@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <thread>
 
-#include "engine/base/Clock.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Window.h"
@@ -123,7 +121,7 @@ int HostLoop::loop(engine::Application& app) {
         if (director->isAnimating()) {
             director->mainLoop(dt);
         } else {
-            advanceClockWithoutFrame(dt);
+            director->advanceClock(dt);
         }
         gameTime += dt;
         ++_summary.ticks;
@@ -137,14 +135,6 @@ int HostLoop::loop(engine::Application& app) {
         _log.event("host", std::to_string(_summary.undelivered) + " scripted event(s) not delivered: the run ended first");
     }
     return 0;
-}
-
-void HostLoop::advanceClockWithoutFrame(float dt) {
-    if (!engine::Clock::isVirtual()) return;
-    const double ms = static_cast<double>(dt) * 1000.0 + _clockRemainderMs;
-    const double whole = std::floor(ms + 1e-3);
-    _clockRemainderMs = ms - whole;
-    engine::Clock::advance(static_cast<std::int64_t>(whole));
 }
 
 void HostLoop::deliver(const HostEvent& event, engine::Application& app) {

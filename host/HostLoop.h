@@ -54,14 +54,12 @@ private:
     int loop(engine::Application& app);
     void deliver(const HostEvent& event, engine::Application& app);
     void tap(const HostEvent& event);
-    void advanceClockWithoutFrame(float dt);
 
     HostLog& _log;
     LoopSettings _settings;
     std::vector<HostEvent> _events;
     NodeTapper _tapper;
     Summary _summary;
-    double _clockRemainderMs = 0.0;
 };
 
 }  // namespace host

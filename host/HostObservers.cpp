@@ -13,16 +13,6 @@ namespace host {
 
 namespace {
 
-const char* levelLetter(engine::LogLevel level) {
-    switch (level) {
-        case engine::LogLevel::Debug: return "D";
-        case engine::LogLevel::Info: return "I";
-        case engine::LogLevel::Warn: return "W";
-        case engine::LogLevel::Error: return "E";
-    }
-    return "?";
-}
-
 std::string describeSound(const engine::AudioPlayback& playback) {
     std::string text = "\"" + playback.file + "\" (" + (playback.player ? playback.player : "?");
     if (playback.loop) text += ", looped";
@@ -49,7 +39,7 @@ HostObservers::HostObservers(HostLog& log) {
     engine::Application::setOpenURLObserver(
         [target](const std::string& url) { target->event("open-URL", url + " (not opened)"); });
     engine::setLogSink([target](engine::LogLevel level, const std::string& tag, const std::string& text) {
-        target->event("log", tag.empty() ? text : std::string(levelLetter(level)) + "/" + tag + ": " + text);
+        target->event("log", engine::formatLogLine(level, tag, text));
     });
 }
 

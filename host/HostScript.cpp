@@ -42,13 +42,6 @@ bool validPath(const std::string& path) {
 
 }  // namespace
 
-const char* actionName(HostAction action) {
-    for (const NamedAction& entry : kActions) {
-        if (entry.action == action) return entry.name;
-    }
-    return "?";
-}
-
 bool parseNumber(const std::string& text, double* value) {
     if (text.empty()) return false;
     errno = 0;

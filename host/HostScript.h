@@ -7,7 +7,6 @@ namespace host {
 
 // What the host does to the game at a scripted time.
 enum class HostAction { Tap, TapNode, Back, Background, Foreground };
-const char* actionName(HostAction action);
 
 struct HostEvent {
     double at = 0.0;  // seconds of game time from the start of the run

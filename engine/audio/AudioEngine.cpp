@@ -31,11 +31,6 @@ State& state() {
     return *s;
 }
 
-float clampVolume(float v) {
-    if (!(v >= 0.f)) return 0.f;  // also NaN
-    return v > 1.f ? 1.f : v;
-}
-
 Instance* findLocked(State& s, int id) {
     for (auto& i : s.playing) {
         if (i.id == id) return &i;
@@ -47,20 +42,15 @@ Instance* findLocked(State& s, int id) {
 
 int AudioEngine::play2d(const std::string& file, bool loop, float volume, const AudioProfile*) {
     const std::string fullPath = file.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
-    AudioPlayback report{"AudioEngine", file, loop, clampVolume(volume), INVALID_AUDIO_ID};
+    AudioPlayback report{"AudioEngine", file, loop, audio_detail::clampVolume(volume), INVALID_AUDIO_ID};
     if (!fullPath.empty()) {
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         const int id = s.nextId;
         s.nextId = s.nextId == std::numeric_limits<int>::max() ? 0 : s.nextId + 1;
-        if (s.playing.size() >= kMaxInstances) {
-            auto oldest = std::find_if(s.playing.begin(), s.playing.end(),
-                                       [](const Instance& i) { return !i.loop; });
-            s.playing.erase(oldest != s.playing.end() ? oldest : s.playing.begin());
-        }
+        audio_detail::makeRoom(s.playing, kMaxInstances);
         s.playing.push_back({id, fullPath, loop, report.volume});
-        if (s.records.size() >= kMaxRecords) s.records.erase(s.records.begin());
-        s.records.push_back({id, file, fullPath, loop, report.volume});
+        audio_detail::keepRecord(s.records, Play{id, file, fullPath, loop, report.volume}, kMaxRecords);
         report.id = id;
     }
     audio_detail::notifyPlayback(report);
@@ -84,7 +74,7 @@ void AudioEngine::stopAll() {
 void AudioEngine::setVolume(int audioId, float volume) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (Instance* i = findLocked(s, audioId)) i->volume = clampVolume(volume);
+    if (Instance* i = findLocked(s, audioId)) i->volume = audio_detail::clampVolume(volume);
 }
 
 float AudioEngine::getVolume(int audioId) {

@@ -30,6 +30,11 @@ void notifyPlayback(const AudioPlayback& playback) {
     // Called without the lock, so an observer may play or replace itself.
     if (observer) observer(playback);
 }
+
+float clampVolume(float volume) {
+    if (!(volume >= 0.f)) return 0.f;  // also NaN
+    return volume > 1.f ? 1.f : volume;
+}
 }  // namespace audio_detail
 
 }  // namespace engine

@@ -6,13 +6,6 @@
 
 namespace engine {
 
-namespace {
-float clampVolume(float v) {
-    if (!(v >= 0.f)) return 0.f;  // also NaN
-    return v > 1.f ? 1.f : v;
-}
-}  // namespace
-
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
     static SimpleAudioEngine* instance = new SimpleAudioEngine();
     return instance;
@@ -20,7 +13,7 @@ SimpleAudioEngine* SimpleAudioEngine::getInstance() {
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _effectsVolume = clampVolume(volume);
+    _effectsVolume = audio_detail::clampVolume(volume);
 }
 
 float SimpleAudioEngine::getEffectsVolume() const {
@@ -39,14 +32,10 @@ unsigned int SimpleAudioEngine::playEffect(const std::string& file, bool loop, f
         if (!fullPath.empty()) {
             id = _nextId;
             _nextId = _nextId + 1 >= INVALID_EFFECT_ID ? 1 : _nextId + 1;
-            if (_playing.size() >= kMaxEffects) {
-                auto oldest = std::find_if(_playing.begin(), _playing.end(),
-                                           [](const Playing& p) { return !p.loop; });
-                _playing.erase(oldest != _playing.end() ? oldest : _playing.begin());
-            }
+            audio_detail::makeRoom(_playing, kMaxEffects);
             _playing.push_back({id, fullPath, loop});
-            if (_records.size() >= kMaxRecords) _records.erase(_records.begin());
-            _records.push_back({id, file, loop, pitch, pan, gain, _effectsVolume});
+            audio_detail::keepRecord(_records, EffectPlay{id, file, loop, pitch, pan, gain, _effectsVolume},
+                                     kMaxRecords);
             report.id = static_cast<int>(id);
         }
     }
@@ -95,7 +84,7 @@ void SimpleAudioEngine::unloadEffect(const std::string& file) {
     std::lock_guard<std::mutex> lock(_mutex);
     _preloaded.erase(fullPath);
     _playing.erase(std::remove_if(_playing.begin(), _playing.end(),
-                                  [&](const Playing& p) { return p.file == fullPath; }),
+                                  [&](const Playing& p) { return p.fullPath == fullPath; }),
                    _playing.end());
 }
 

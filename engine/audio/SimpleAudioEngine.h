@@ -59,7 +59,7 @@ private:
 
     struct Playing {
         unsigned int id;
-        std::string file;
+        std::string fullPath;
         bool loop;
     };
 

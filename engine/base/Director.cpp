@@ -35,12 +35,7 @@ void Director::mainLoop(float dt) {
         return;
     }
     if (!std::isfinite(dt) || dt < 0.f) dt = 0.f;
-    if (Clock::isVirtual()) {
-        const double ms = static_cast<double>(dt) * 1000.0 + _clockRemainderMs;
-        const double whole = std::floor(ms + kMillisecondSlack);
-        _clockRemainderMs = ms - whole;
-        Clock::advance(static_cast<std::int64_t>(whole));
-    }
+    advanceClock(dt);
     _inFrame = true;
     uiThreadQueue().drain();
     _scheduler->update(dt);
@@ -50,6 +45,14 @@ void Director::mainLoop(float dt) {
     _inFrame = false;
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
+}
+
+void Director::advanceClock(float dt) {
+    if (!Clock::isVirtual() || !std::isfinite(dt) || dt <= 0.f) return;
+    const double ms = static_cast<double>(dt) * 1000.0 + _clockRemainderMs;
+    const double whole = std::floor(ms + kMillisecondSlack);
+    _clockRemainderMs = ms - whole;
+    Clock::advance(static_cast<std::int64_t>(whole));
 }
 
 void Director::setActionRunner(ActionRunner* runner) {

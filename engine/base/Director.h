@@ -32,6 +32,9 @@ public:
     // and the frame is counted. It runs whatever the animation state; the host calls it only
     // while isAnimating().
     void mainLoop(float dt);
+    // Moves a virtual clock on by dt the way a frame does, without running one: for time that
+    // passes while the animation is stopped. Frames and these share the carried fraction.
+    void advanceClock(float dt);
     unsigned int getTotalFrames() const { return _totalFrames; }
 
     Scheduler* getScheduler() const { return _scheduler.get(); }

@@ -47,11 +47,15 @@ void emit(LogLevel level, const std::string& tag, const std::string& text) {
         currentSink()(level, tag, text);
         return;
     }
-    if (tag.empty()) std::fprintf(stderr, "%s\n", text.c_str());
-    else std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag.c_str(), text.c_str());
+    std::fprintf(stderr, "%s\n", formatLogLine(level, tag, text).c_str());
 }
 
 }  // namespace
+
+std::string formatLogLine(LogLevel level, const std::string& tag, const std::string& text) {
+    if (tag.empty()) return text;
+    return std::string(levelName(level)) + "/" + tag + ": " + text;
+}
 
 void log(const char* format, ...) {
     va_list args;

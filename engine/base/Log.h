@@ -14,6 +14,9 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logTagged(LogLevel level, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// A line as the platform log shows it: "E/tag: text", the text alone when there is no tag.
+std::string formatLogLine(LogLevel level, const std::string& tag, const std::string& text);
+
 // One sink at a time receives every line (level, tag, text); tests install one to capture.
 using LogSink = std::function<void(LogLevel, const std::string& tag, const std::string& text)>;
 void setLogSink(LogSink sink);

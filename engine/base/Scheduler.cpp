@@ -174,20 +174,20 @@ void Scheduler::unscheduleAll() {
     if (!_updating) purge();
 }
 
-void Scheduler::pauseTarget(void* target) {
+void Scheduler::setTargetPaused(void* target, bool paused) {
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
-    it->second.paused = true;
-    for (Timer* t : it->second.timers) t->paused = true;
-    if (it->second.update) it->second.update->paused = true;
+    it->second.paused = paused;
+    for (Timer* t : it->second.timers) t->paused = paused;
+    if (it->second.update) it->second.update->paused = paused;
+}
+
+void Scheduler::pauseTarget(void* target) {
+    setTargetPaused(target, true);
 }
 
 void Scheduler::resumeTarget(void* target) {
-    auto it = _targets.find(target);
-    if (it == _targets.end()) return;
-    it->second.paused = false;
-    for (Timer* t : it->second.timers) t->paused = false;
-    if (it->second.update) it->second.update->paused = false;
+    setTargetPaused(target, false);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {

@@ -119,8 +119,8 @@ private:
     };
 
     TargetState& stateFor(void* target, bool paused);
+    void setTargetPaused(void* target, bool paused);
     Timer* findTimer(const void* target, SEL_SCHEDULE selector, const std::string* key) const;
-    void addTimer(Timer* timer, bool paused);
     void armOrRetime(void* target, Ref* refTarget, SEL_SCHEDULE selector, const std::string* key,
                      SchedulerFunc callback, float interval, unsigned int repeat, float delay,
                      bool paused);

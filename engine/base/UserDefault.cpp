@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -34,12 +33,8 @@ std::mutex& instanceMutex() {
     return m;
 }
 
-template <typename T>
-T clampToInteger(double d, T fallback) {
-    if (std::isnan(d)) return fallback;
-    if (d <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (d >= std::ldexp(1.0, std::numeric_limits<T>::digits)) return std::numeric_limits<T>::max();
-    return static_cast<T>(d);
+std::string defaultPath() {
+    return FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
 bool readDescriptor(int fd, std::string& out) {
@@ -84,21 +79,13 @@ UserDefault::~UserDefault() {
 void UserDefault::holdFileLocked(int fd) {
     if (_heldFd >= 0) ::close(_heldFd);
     _heldFd = fd;
-    _stamp = Stamp();
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) return;
-    _stamp.exists = true;
-    _stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    _stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    _stamp.size = static_cast<std::int64_t>(st.st_size);
-    _stamp.mtimeSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-    _stamp.mtimeNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    _stamp = fd >= 0 ? stampOf(_path, fd) : Stamp();
 }
 
-UserDefault::Stamp UserDefault::stampOf(const std::string& path) {
+UserDefault::Stamp UserDefault::stampOf(const std::string& path, int fd) {
     Stamp stamp;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return stamp;
+    if ((fd >= 0 ? ::fstat(fd, &st) : ::stat(path.c_str(), &st)) != 0) return stamp;
     stamp.exists = true;
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -219,8 +206,12 @@ void UserDefault::loadLocked(bool keepPending) {
     _entries = std::move(fresh);
 }
 
+void UserDefault::ensurePathLocked() {
+    if (_path.empty()) _path = defaultPath();
+}
+
 void UserDefault::ensureLoadedLocked() {
-    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    ensurePathLocked();
     if (!_loaded) {
         loadLocked(false);
         _loaded = true;
@@ -284,12 +275,9 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     std::lock_guard<std::mutex> lock(_mutex);
     const Entry* e = findLocked(key);
     if (!e) return defaultValue;
-    if (e->kind == Entry::Kind::Int) {
-        if (e->i < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-        if (e->i > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-        return static_cast<int>(e->i);
-    }
-    if (e->kind == Entry::Kind::Double) return clampToInteger<int>(e->d, defaultValue);
+    // Clamped and truncated the way Value converts; NaN has no integer.
+    if (e->kind == Entry::Kind::Int) return Value(e->i).asInt();
+    if (e->kind == Entry::Kind::Double) return std::isnan(e->d) ? defaultValue : Value(e->d).asInt();
     return defaultValue;
 }
 
@@ -298,7 +286,7 @@ std::int64_t UserDefault::getInt64ForKey(const char* key, std::int64_t defaultVa
     const Entry* e = findLocked(key);
     if (!e) return defaultValue;
     if (e->kind == Entry::Kind::Int) return e->i;
-    if (e->kind == Entry::Kind::Double) return clampToInteger<std::int64_t>(e->d, defaultValue);
+    if (e->kind == Entry::Kind::Double) return std::isnan(e->d) ? defaultValue : Value(e->d).asLong();
     return defaultValue;
 }
 
@@ -389,14 +377,17 @@ bool UserDefault::flush() {
 
 void UserDefault::reload() {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    ensurePathLocked();
     loadLocked(true);
     _loaded = true;
 }
 
 void UserDefault::resetWithFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _path = path.empty() ? FileUtils::getInstance()->getWritablePath() + kFileName : path;
+    // A relative file lies under the writable path, where the file utilities write it.
+    if (path.empty()) _path = defaultPath();
+    else if (FileUtils::isAbsolutePath(path)) _path = path;
+    else _path = FileUtils::getInstance()->getWritablePath() + path;
     _entries.clear();
     _pendingKeys.clear();
     loadLocked(false);
@@ -405,7 +396,7 @@ void UserDefault::resetWithFile(const std::string& path) {
 
 std::string UserDefault::getFilePath() {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    ensurePathLocked();
     return _path;
 }
 
@@ -414,7 +405,7 @@ bool UserDefault::writeAsHost(const std::string& key, const Value& value) {
     const bool remove = value.isNull();
     if (!remove && !entryFromValue(value, entry)) return false;
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_path.empty()) _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    ensurePathLocked();
     Entries onDisk;
     std::string text;
     int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -51,8 +51,9 @@ public:
 
     // Reads the file again; values not yet saved stay on top of it.
     void reload();
-    // Points the store at another file ("" = the default under the writable path), dropping
-    // what is in memory, and loads it. For tests and for a host with its own location.
+    // Points the store at another file ("" = the default under the writable path; a relative
+    // path is taken under the writable path), dropping what is in memory, and loads it. For
+    // tests and for a host with its own location.
     void resetWithFile(const std::string& path);
     std::string getFilePath();
 
@@ -90,6 +91,7 @@ private:
     // it keeps that inode allocated, so any replacement of the file shows another inode.
     void holdFileLocked(int fd);
 
+    void ensurePathLocked();
     void ensureLoadedLocked();
     void refreshLocked();
     void loadLocked(bool keepPending);
@@ -97,7 +99,8 @@ private:
     void putLocked(const char* key, const Entry& entry);
     bool writeLocked();
 
-    static Stamp stampOf(const std::string& path);
+    // The stamp of the file at path, or of the open descriptor when one is given.
+    static Stamp stampOf(const std::string& path, int fd = -1);
     static bool parse(const std::string& text, Entries& out);
     static std::string serialize(const Entries& entries);
     static bool entryFromValue(const Value& value, Entry& out);

@@ -63,6 +63,15 @@ std::string shortestText(F value, int maxDigits) {
     return buf;
 }
 
+// A value of another kind is never changed by reading it: the caller gets a scratch
+// container, emptied on every such call, and writes to it go nowhere.
+template <typename Container>
+Container& scratch() {
+    thread_local Container container;
+    container.clear();
+    return container;
+}
+
 bool isIntegerKind(Value::Type t) {
     return t == Value::Type::BYTE || t == Value::Type::INTEGER || t == Value::Type::UNSIGNED ||
            t == Value::Type::INT64;
@@ -310,13 +319,8 @@ const ValueVector& Value::asValueVector() const {
     return _type == Type::VECTOR ? *_field.vectorVal : kEmptyVector;
 }
 
-// A value of another kind is never changed by reading it: the caller gets a scratch
-// container, emptied on every such call, and writes to it go nowhere.
 ValueVector& Value::asValueVector() {
-    if (_type == Type::VECTOR) return *_field.vectorVal;
-    thread_local ValueVector scratch;
-    scratch.clear();
-    return scratch;
+    return _type == Type::VECTOR ? *_field.vectorVal : scratch<ValueVector>();
 }
 
 const ValueMap& Value::asValueMap() const {
@@ -324,10 +328,7 @@ const ValueMap& Value::asValueMap() const {
 }
 
 ValueMap& Value::asValueMap() {
-    if (_type == Type::MAP) return *_field.mapVal;
-    thread_local ValueMap scratch;
-    scratch.clear();
-    return scratch;
+    return _type == Type::MAP ? *_field.mapVal : scratch<ValueMap>();
 }
 
 const ValueMapIntKey& Value::asIntKeyMap() const {
@@ -335,10 +336,7 @@ const ValueMapIntKey& Value::asIntKeyMap() const {
 }
 
 ValueMapIntKey& Value::asIntKeyMap() {
-    if (_type == Type::INT_KEY_MAP) return *_field.intKeyMapVal;
-    thread_local ValueMapIntKey scratch;
-    scratch.clear();
-    return scratch;
+    return _type == Type::INT_KEY_MAP ? *_field.intKeyMapVal : scratch<ValueMapIntKey>();
 }
 
 std::string Value::getDescription() const {

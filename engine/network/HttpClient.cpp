@@ -1,10 +1,9 @@
 #include "engine/network/HttpClient.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
-#include <cctype>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -20,17 +19,8 @@ namespace {
 
 HttpClient* s_instance = nullptr;
 
-bool hasScheme(const std::string& url, const char* scheme) {
-    const std::size_t n = std::strlen(scheme);
-    if (url.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    }
-    return true;
-}
-
 bool isHttpUrl(const std::string& url) {
-    return hasScheme(url, "http://") || hasScheme(url, "https://");
+    return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <libwebsockets.h>
 #include <netdb.h>
+#include <strings.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,15 +45,6 @@ struct ParsedUrl {
     std::string hostHeader;  // host, bracketed for IPv6, with the port unless it is the default
 };
 
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-    const std::size_t n = std::strlen(prefix);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
 bool isHostChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
 }
@@ -61,10 +53,10 @@ bool isHostChar(char c) {
 // (spaces, control bytes), user info and fragments are refused.
 bool parseUrl(const std::string& url, ParsedUrl& out) {
     std::size_t pos = 0;
-    if (startsWithNoCase(url, "wss://")) {
+    if (strncasecmp(url.c_str(), "wss://", 6) == 0) {
         out.tls = true;
         pos = 6;
-    } else if (startsWithNoCase(url, "ws://")) {
+    } else if (strncasecmp(url.c_str(), "ws://", 5) == 0) {
         out.tls = false;
         pos = 5;
     } else {
@@ -218,6 +210,8 @@ struct WebSocket::Session {
     Timer graceTimer{};
 
     void run();
+    // From the UI thread: a message for the network thread, dropped once stopping.
+    void queue(Outgoing message);
     int callback(lws* w, lws_callback_reasons reason, void* in, size_t len);
     void post(Event event);
     void setFinal(Event::Kind kind, int code, std::string reason = std::string());
@@ -250,6 +244,14 @@ void onGraceTimer(lws_sorted_usec_list_t* sul) {
 }
 
 }  // namespace
+
+void WebSocket::Session::queue(Outgoing message) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopRequested || finished) return;
+    const bool wasEmpty = outbox.empty();
+    outbox.push_back(std::move(message));
+    if (wasEmpty && wakeContext) lws_cancel_service(wakeContext);
+}
 
 void WebSocket::Session::post(Event event) {
     runOnUIThread([alive = alive, owner = owner, event = std::move(event)]() mutable {
@@ -587,22 +589,12 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
 
 void WebSocket::send(const std::string& text) {
     if (_state != State::Open || !_session) return;
-    Session& s = *_session;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.stopRequested || s.finished) return;
-    const bool wasEmpty = s.outbox.empty();
-    s.outbox.push_back(Session::Outgoing{text, false});
-    if (wasEmpty && s.wakeContext) lws_cancel_service(s.wakeContext);
+    _session->queue(Session::Outgoing{text, false});
 }
 
 void WebSocket::send(const unsigned char* data, std::size_t len) {
     if (_state != State::Open || !_session || (!data && len > 0)) return;
-    Session& s = *_session;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.stopRequested || s.finished) return;
-    const bool wasEmpty = s.outbox.empty();
-    s.outbox.push_back(Session::Outgoing{std::string(reinterpret_cast<const char*>(data), len), true});
-    if (wasEmpty && s.wakeContext) lws_cancel_service(s.wakeContext);
+    _session->queue(Session::Outgoing{std::string(reinterpret_cast<const char*>(data), len), true});
 }
 
 bool WebSocket::stopSession(int closeCode) {

@@ -188,6 +188,15 @@ std::string FileUtils::normalizePath(const std::string& path) {
     return out;
 }
 
+std::string FileUtils::makeTemporaryFolder(const std::string& prefix) {
+    std::error_code ec;
+    std::string base = fs::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = withSlash(base) + prefix + "-XXXXXX";
+    if (char* made = ::mkdtemp(pattern.data())) return made;
+    return std::string();
+}
+
 bool FileUtils::isAbsolutePath(const std::string& path) {
     return !path.empty() && path[0] == '/';
 }

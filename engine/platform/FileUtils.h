@@ -58,6 +58,10 @@ public:
     // True when the file is gone afterwards (also when it was never there).
     bool removeFile(const std::string& path) const;
 
+    // A fresh folder under the system's temporary folder ($TMPDIR, else /tmp), named
+    // "<prefix>-XXXXXX", without a trailing "/"; "" when none can be made. The caller removes it.
+    static std::string makeTemporaryFolder(const std::string& prefix);
+
     // Lexical clean-up: folds "." and "..", doubled slashes; keeps a trailing "/".
     static std::string normalizePath(const std::string& path);
     static bool isAbsolutePath(const std::string& path);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <system_error>
-
 #include "Profile/ConfigController.h"
 #include "engine/platform/FileUtils.h"
 
@@ -12,11 +9,7 @@ namespace test_support {
 
 ConfigFolder::ConfigFolder() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    _path = files->getWritablePath() + "config-fixtures/" + info->test_suite_name() + "-" + info->name() + "/";
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-    files->createDirectory(_path);
+    _path = _folder.path().string() + "/";
     _savedSearchPaths = files->getSearchPaths();
     files->setSearchPaths({_path, "config"});
     ConfigController::reset();
@@ -25,8 +18,6 @@ ConfigFolder::ConfigFolder() {
 ConfigFolder::~ConfigFolder() {
     ConfigController::reset();
     engine::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
 }
 
 void ConfigFolder::write(const std::string& config, const std::string& text) const {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.h"
+
 namespace test_support {
 
 // Configuration files of the test's own, in a folder named after the running test and searched
@@ -19,6 +21,7 @@ public:
     void write(const std::string& config, const std::string& text) const;
 
 private:
+    TestFolder _folder{"config-fixtures"};
     std::string _path;
     std::vector<std::string> _savedSearchPaths;
 };

@@ -1,8 +1,8 @@
 #include "support/JsonTestText.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "support/TestFiles.h"
 
 namespace test_support {
 
@@ -10,9 +10,7 @@ std::vector<JsonSuiteFile> jsonParsingSuite() {
     const std::filesystem::path dir = std::filesystem::path(LUDO_TESTDATA_DIR) / "JSONTestSuite" / "test_parsing";
     std::vector<JsonSuiteFile> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files.push_back({entry.path().filename().string(),
-                         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+        files.push_back({entry.path().filename().string(), readFile(entry.path())});
     }
     return files;
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/FileUtils.h"
+
 namespace test_support {
 
 const TestCertificate& TestCertificate::localhost() {
@@ -19,12 +21,11 @@ const TestCertificate& TestCertificate::otherHost() {
 }
 
 TestCertificate::TestCertificate(const std::string& commonName, const std::string& altNames) {
-    char pattern[] = "/tmp/ludo-cert-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    _dir = pattern;
+    _dir = engine::FileUtils::makeTemporaryFolder("ludo-cert");
+    if (_dir.empty()) return;
     _cert = _dir + "/cert.pem";
     _key = _dir + "/key.pem";
-    // Fixed arguments and a path from mkdtemp: nothing here comes from outside.
+    // Fixed arguments and a folder made by mkdtemp: nothing here comes from outside.
     const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
                                 " -keyout '" + _key + "' -out '" + _cert + "' -days 2 -subj '/CN=" + commonName +
                                 "' -addext 'subjectAltName=" + altNames + "' >/dev/null 2>&1";

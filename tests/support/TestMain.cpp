@@ -3,7 +3,6 @@
 // end, and resources come from the repository.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,11 +19,7 @@ public:
 class FilesEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::error_code ec;
-        std::string base = std::filesystem::temp_directory_path(ec).string();
-        if (ec || base.empty()) base = "/tmp";
-        std::string pattern = base + "/ludo-tests-XXXXXX";
-        if (char* made = ::mkdtemp(pattern.data())) _folder = made;
+        _folder = engine::FileUtils::makeTemporaryFolder("ludo-tests");
         if (!_folder.empty()) engine::FileUtils::getInstance()->setWritablePath(_folder + "/writable/");
         engine::FileUtils::getInstance()->setResourceRoot(LUDO_SOURCE_DIR "/Resources");
     }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "engine/audio/AudioPlayback.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TestFiles.h"
 
 using engine::AudioEngine;
 using engine::AudioPlayback;
@@ -24,11 +24,8 @@ protected:
         fu = FileUtils::getInstance();
         savedRoot = fu->getResourceRoot();
         savedPaths = fu->getSearchPaths();
-        base = fs::path(fu->getWritablePath()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(base);
         for (const char* name : {"res/Sound/press.mp3", "res/Sound/kill.mp3", "res/Sound/loop.mp3", "outside.mp3"}) {
-            fs::create_directories((base / name).parent_path());
-            std::ofstream(base / name) << "sound";
+            test_support::writeFile(base / name, "sound");
         }
         fu->setResourceRoot((base / "res").string());
         fu->setSearchPaths({"Sound"});
@@ -41,13 +38,13 @@ protected:
         SimpleAudioEngine::getInstance()->reset();
         fu->setResourceRoot(savedRoot);
         fu->setSearchPaths(savedPaths);
-        fs::remove_all(base);
     }
 
     FileUtils* fu = nullptr;
     std::string savedRoot;
     std::vector<std::string> savedPaths;
-    fs::path base;
+    test_support::TestFolder folder;
+    const fs::path& base = folder.path();
 };
 
 const std::vector<std::string> kUnplayable = {"", "missing.mp3", "../outside.mp3", "Sound", "Sound/"};
@@ -114,6 +111,20 @@ TEST_F(AudioTest, PlayingSoundsAreBoundedOldestNonLoopingFirst) {
     for (std::size_t i = 0; i < SimpleAudioEngine::kMaxEffects + 5; ++i) simple->playEffect("press.mp3");
     EXPECT_EQ(simple->getPlayingCount(), SimpleAudioEngine::kMaxEffects);
     EXPECT_TRUE(simple->isEffectPlaying(simpleLoop));
+}
+
+TEST_F(AudioTest, RecordsKeepTheLatestPlaysOnly) {
+    auto* simple = SimpleAudioEngine::getInstance();
+    for (std::size_t i = 0; i < AudioEngine::kMaxRecords + 3; ++i) AudioEngine::play2d("press.mp3");
+    for (std::size_t i = 0; i < SimpleAudioEngine::kMaxRecords + 3; ++i) simple->playEffect("press.mp3");
+    const auto plays = AudioEngine::getPlays();
+    ASSERT_EQ(plays.size(), AudioEngine::kMaxRecords);
+    EXPECT_EQ(plays.front().id, 3);
+    EXPECT_EQ(plays.back().id, static_cast<int>(AudioEngine::kMaxRecords) + 2);
+    const auto effects = simple->getEffectPlays();
+    ASSERT_EQ(effects.size(), SimpleAudioEngine::kMaxRecords);
+    EXPECT_EQ(effects.front().id, 4u);
+    EXPECT_EQ(effects.back().id, SimpleAudioEngine::kMaxRecords + 3);
 }
 
 TEST_F(AudioTest, UncacheStopsTheSoundsOfThatFile) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,19 @@ TEST_F(DirectorTest, VirtualClockMovesByWholeMillisecondsAndKeepsTheFraction) {
         for (int i = 0; i < c.frames; ++i) director->mainLoop(c.dt);
         EXPECT_EQ(Clock::nowMilliseconds() - start, c.expectedMs) << c.dt << " x " << c.frames;
     }
+}
+
+TEST_F(DirectorTest, TimeWithoutFramesMovesTheClockAndSharesTheFraction) {
+    const std::int64_t start = Clock::nowMilliseconds();
+    const unsigned int frames = director->getTotalFrames();
+    // 1/30 s is 33.33 ms: three turns make 100 ms whichever of them run a frame.
+    director->mainLoop(1.f / 30.f);
+    director->advanceClock(1.f / 30.f);
+    director->advanceClock(1.f / 30.f);
+    EXPECT_EQ(Clock::nowMilliseconds() - start, 100);
+    EXPECT_EQ(director->getTotalFrames(), frames + 1);
+    for (float bad : {-1.f, std::nanf(""), INFINITY}) director->advanceClock(bad);
+    EXPECT_EQ(Clock::nowMilliseconds() - start, 100);
 }
 
 TEST_F(DirectorTest, SceneStackReplacePushPop) {

@@ -8,29 +8,22 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TestFiles.h"
 
 using engine::LogCapture;
 using engine::UserDefault;
 using engine::Value;
+using test_support::readFile;
+using test_support::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -39,25 +32,22 @@ bool sameBits(double a, double b) {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(engine::FileUtils::getInstance()->getWritablePath()) /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         path = (folder / "UserDefault.json").string();
         store()->resetWithFile(path);
     }
     void TearDown() override {
         UserDefault::destroyInstance();
-        fs::remove_all(folder);
     }
     static UserDefault* store() { return UserDefault::getInstance(); }
     // A new process's view of the same file.
-    void restart() {
+    void restart() { restartWith(path); }
+    static void restartWith(const std::string& file) {
         UserDefault::destroyInstance();
-        store()->resetWithFile(path);
+        store()->resetWithFile(file);
     }
 
-    fs::path folder;
+    test_support::TestFolder testFolder;
+    const fs::path& folder = testFolder.path();
     std::string path;
 };
 
@@ -154,7 +144,7 @@ TEST_F(UserDefaultTest, DeleteRemovesTheKeyFromTheFile) {
 TEST_F(UserDefaultTest, CorruptOrTruncatedFileIsLoggedOnceAndReadAsEmpty) {
     store()->setStringForKey("KD:user:pid", "p-123");
     store()->setDoubleForKey("KD:device:app_install_time", 1767225600.0);
-    const std::string good = slurp(path);
+    const std::string good = readFile(path);
     ASSERT_NE(good.find("KD:user:pid"), std::string::npos);
 
     const std::vector<std::string> broken = {
@@ -167,7 +157,7 @@ TEST_F(UserDefaultTest, CorruptOrTruncatedFileIsLoggedOnceAndReadAsEmpty) {
     };
     for (const auto& content : broken) {
         SCOPED_TRACE(content);
-        put(path, content);
+        writeFile(path, content);
         UserDefault::destroyInstance();
         LogCapture capture;
         store()->resetWithFile(path);
@@ -188,11 +178,11 @@ TEST_F(UserDefaultTest, CorruptOrTruncatedFileIsLoggedOnceAndReadAsEmpty) {
 TEST_F(UserDefaultTest, LeftoverTemporaryFileDoesNotBreakTheNextLoad) {
     store()->setStringForKey("name", "old");
     store()->setIntegerForKey("visits", 3);
-    const std::string good = slurp(path);
+    const std::string good = readFile(path);
 
     // A writer killed after writing half its temporary file and before the rename.
     const std::string leftover = path + ".tmp." + std::to_string(::getpid()) + ".0";
-    put(leftover, good.substr(0, good.size() / 2));
+    writeFile(leftover, good.substr(0, good.size() / 2));
     restart();
     EXPECT_EQ(store()->getStringForKey("name", ""), "old");
     EXPECT_EQ(store()->getIntegerForKey("visits", 0), 3);
@@ -230,7 +220,7 @@ TEST_F(UserDefaultTest, HostWritesAreReadThroughAndKeptBySetsOfTheGame) {
 
 TEST_F(UserDefaultTest, ReloadReadsTheFileAgain) {
     store()->setIntegerForKey("a", 1);
-    put(path, "{\"a\": 2, \"b\": \"x\", \"ignored\": [1], \"n\": null}");
+    writeFile(path, "{\"a\": 2, \"b\": \"x\", \"ignored\": [1], \"n\": null}");
     store()->reload();
     EXPECT_EQ(store()->getIntegerForKey("a", 0), 2);
     EXPECT_EQ(store()->getStringForKey("b", ""), "x");
@@ -259,6 +249,18 @@ TEST_F(UserDefaultTest, FailedWriteKeepsTheValueAndFlushSavesItLater) {
     store()->resetWithFile(laterPath);
     EXPECT_EQ(store()->getStringForKey("KD:device:id", ""), "dev-1");
     EXPECT_TRUE(store()->flush());  // nothing pending
+}
+
+// Writes put a relative file under the writable path; reads must find it there too.
+TEST_F(UserDefaultTest, RelativeFileIsReadWhereItIsWritten) {
+    const std::string relative = folder.filename().string() + "/relative.json";
+    const std::string expected = engine::FileUtils::getInstance()->getWritablePath() + relative;
+    store()->resetWithFile(relative);
+    EXPECT_EQ(store()->getFilePath(), expected);
+    store()->setStringForKey("KD:user:pid", "p-9");
+    EXPECT_NE(readFile(expected).find("p-9"), std::string::npos);
+    restartWith(relative);
+    EXPECT_EQ(store()->getStringForKey("KD:user:pid", ""), "p-9");
 }
 
 TEST_F(UserDefaultTest, DefaultFileLivesUnderTheWritablePath) {

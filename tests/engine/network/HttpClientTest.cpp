@@ -277,6 +277,18 @@ TEST_F(HttpClientTest, OtherSchemesFailOnTheUiThreadWithNothingSent) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(HttpClientTest, SchemeIsReadWithoutRegardToCase) {
+    HttpTestServer server;
+    HttpTestServer::Answer answer;
+    answer.body = "any case";
+    server.setAnswer(answer);
+    Seen seen;
+    auto r = request("HtTp://127.0.0.1:" + std::to_string(server.port()) + "/c", seen);
+    ASSERT_TRUE(fetch(r.get(), seen));
+    EXPECT_TRUE(seen.succeeded) << seen.error;
+    EXPECT_EQ(seen.body, "any case");
+}
+
 TEST_F(HttpClientTest, HttpsVerifiesTheServer) {
     const TestCertificate& good = TestCertificate::localhost();
     const TestCertificate& other = TestCertificate::otherHost();

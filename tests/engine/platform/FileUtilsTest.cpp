@@ -7,24 +7,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.h"
+
 using engine::FileUtils;
+using test_support::readFile;
+using test_support::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-void put(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A resource tree of its own, with a secret file beside it that no relative name may reach.
 class FileUtilsTest : public ::testing::Test {
@@ -34,16 +27,14 @@ protected:
         savedRoot = fu->getResourceRoot();
         savedPaths = fu->getSearchPaths();
         savedWritable = fu->getWritablePath();
-        base = fs::path(savedWritable) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(base);
         root = base / "res";
-        put(root / "a.txt", "root-a");
-        put(root / "config" / "a.txt", "config-a");
-        put(root / "config" / "baseConfig.json", "{}");
-        put(root / "hd" / "a.txt", "hd-a");
-        put(root / "hd" / "board.png", "png");
-        put(root / "Sound" / "press.mp3", "mp3");
-        put(base / "secret.txt", "secret");
+        writeFile(root / "a.txt", "root-a");
+        writeFile(root / "config" / "a.txt", "config-a");
+        writeFile(root / "config" / "baseConfig.json", "{}");
+        writeFile(root / "hd" / "a.txt", "hd-a");
+        writeFile(root / "hd" / "board.png", "png");
+        writeFile(root / "Sound" / "press.mp3", "mp3");
+        writeFile(base / "secret.txt", "secret");
         fu->setResourceRoot(root.string());
         fu->setSearchPaths({"config", "hd"});
     }
@@ -51,7 +42,6 @@ protected:
         fu->setResourceRoot(savedRoot);
         fu->setSearchPaths(savedPaths);
         fu->setWritablePath(savedWritable);
-        fs::remove_all(base);
     }
     std::string r(const std::string& relative) const { return (root / relative).string(); }
 
@@ -59,7 +49,8 @@ protected:
     std::string savedRoot;
     std::vector<std::string> savedPaths;
     std::string savedWritable;
-    fs::path base;
+    test_support::TestFolder folder;
+    const fs::path& base = folder.path();
     fs::path root;
 };
 
@@ -114,7 +105,7 @@ TEST_F(FileUtilsTest, SearchPathOrderAndFormsCanBeChanged) {
 TEST_F(FileUtilsTest, ReadsWholeFilesTextAndBytes) {
     EXPECT_EQ(fu->getStringFromFile("a.txt"), "config-a");
     const std::string binary("\x00\x01\xff\x00z", 5);
-    put(root / "hd" / "blob.bin", binary);
+    writeFile(root / "hd" / "blob.bin", binary);
     EXPECT_EQ(fu->getStringFromFile("blob.bin"), binary);
     EXPECT_EQ(fu->getDataFromFile("blob.bin"), std::vector<unsigned char>(binary.begin(), binary.end()));
 
@@ -155,9 +146,9 @@ TEST_F(FileUtilsTest, WritesReplaceFilesAndStayInsideTheWritablePath) {
     const fs::path w = base / "w";
     ASSERT_TRUE(fu->writeStringToFile("first", "notes.txt"));
     ASSERT_TRUE(fu->writeStringToFile("second, longer", "notes.txt"));
-    EXPECT_EQ(slurp(w / "notes.txt"), "second, longer");
+    EXPECT_EQ(readFile(w / "notes.txt"), "second, longer");
     ASSERT_TRUE(fu->writeDataToFile(std::vector<unsigned char>{}, "notes.txt"));
-    EXPECT_EQ(slurp(w / "notes.txt"), "");
+    EXPECT_EQ(readFile(w / "notes.txt"), "");
     // Nothing but the file itself is left in the folder.
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(w)) names.push_back(e.path().filename().string());
@@ -168,7 +159,7 @@ TEST_F(FileUtilsTest, WritesReplaceFilesAndStayInsideTheWritablePath) {
     EXPECT_FALSE(fs::exists(w / "sub"));
     EXPECT_TRUE(fu->createDirectory("sub/dir"));
     EXPECT_TRUE(fu->writeStringToFile("x", "sub/dir/f.txt"));
-    EXPECT_EQ(slurp(w / "sub" / "dir" / "f.txt"), "x");
+    EXPECT_EQ(readFile(w / "sub" / "dir" / "f.txt"), "x");
 
     // Relative paths may not leave the writable path.
     EXPECT_FALSE(fu->writeStringToFile("oops", "../escaped.txt"));
@@ -184,6 +175,25 @@ TEST_F(FileUtilsTest, WritesReplaceFilesAndStayInsideTheWritablePath) {
 }
 
 // A writer killed at any moment leaves the old or the new content, never a mix or a part.
+TEST_F(FileUtilsTest, TemporaryFoldersAreFreshAndUnderTmpdir) {
+    const fs::path tmp = base / "tmp";
+    fs::create_directories(tmp);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const std::string a = FileUtils::makeTemporaryFolder("ludo-x");
+    const std::string b = FileUtils::makeTemporaryFolder("ludo-x");
+    if (saved) ::setenv("TMPDIR", savedValue.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    for (const std::string& made : {a, b}) {
+        EXPECT_TRUE(fs::is_directory(made)) << made;
+        EXPECT_EQ(fs::path(made).parent_path(), tmp);
+        EXPECT_EQ(fs::path(made).filename().string().rfind("ludo-x-", 0), 0u) << made;
+    }
+}
+
 TEST_F(FileUtilsTest, KilledWriterLeavesTheOldOrTheNewFile) {
     const fs::path w = base / "w";
     fu->setWritablePath(w.string());
@@ -214,7 +224,7 @@ TEST_F(FileUtilsTest, KilledWriterLeavesTheOldOrTheNewFile) {
         ::waitpid(child, &status, 0);
         ::close(ready[0]);
 
-        const std::string content = slurp(target);
+        const std::string content = readFile(target);
         ASSERT_TRUE(content == a || content == b) << "round " << round << ": " << content.size() << " bytes";
     }
 }
