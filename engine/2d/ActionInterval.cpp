@@ -22,13 +22,7 @@ float saneDuration(float duration) {
 
 template <typename T, typename... Args>
 T* make(Args&&... args) {
-    T* action = new T();
-    if (!action->initWithDuration(std::forward<Args>(args)...)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return createAutoreleasedBy<T>([&](T* action) { return action->initWithDuration(std::forward<Args>(args)...); });
 }
 
 std::uint8_t lerpByte(std::uint8_t from, std::uint8_t to, float t) {

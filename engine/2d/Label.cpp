@@ -63,17 +63,6 @@ void wrapParagraph(const std::string& line, int perLine, int* lines, int* widest
     *widest = maxWidth;
 }
 
-template <typename Init>
-Label* makeLabel(Init init) {
-    auto* label = new Label();
-    if (!init(label)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
-}
-
 float sane(float v, float fallback) {
     return std::isfinite(v) && v >= 0.f ? v : fallback;
 }
@@ -81,13 +70,13 @@ float sane(float v, float fallback) {
 }  // namespace
 
 Label* Label::create() {
-    return makeLabel([](Label* l) { return l->init(); });
+    return createAutoreleasedBy<Label>([](Label* l) { return l->init(); });
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment,
                             TextVAlignment vAlignment) {
-    return makeLabel([&](Label* l) {
+    return createAutoreleasedBy<Label>([&](Label* l) {
         return l->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
     });
 }
@@ -95,7 +84,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment,
                                    TextVAlignment vAlignment) {
-    return makeLabel([&](Label* l) {
+    return createAutoreleasedBy<Label>([&](Label* l) {
         return l->initWithSystemFont(text, font, fontSize, dimensions, hAlignment, vAlignment);
     });
 }

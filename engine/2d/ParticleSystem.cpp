@@ -10,13 +10,7 @@ namespace engine {
 namespace {
 template <typename T>
 T* makeSystem(int totalParticles) {
-    auto* system = new T();
-    if (!system->initWithTotalParticles(totalParticles)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createAutoreleasedBy<T>([=](T* system) { return system->initWithTotalParticles(totalParticles); });
 }
 }  // namespace
 

@@ -9,34 +9,21 @@
 
 namespace engine {
 
-namespace {
-template <typename Init>
-Scale9Sprite* makeScale9(Init init) {
-    auto* sprite = new Scale9Sprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-}  // namespace
-
 Scale9Sprite* Scale9Sprite::create() {
-    return makeScale9([](Scale9Sprite* s) { return s->init(); });
+    return createAutoreleasedBy<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithFile(file, capInsets); });
+    return createAutoreleasedBy<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return createAutoreleasedBy<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName,
                                                       const Rect& capInsets) {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(frameName, capInsets); });
+    return createAutoreleasedBy<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(frameName, capInsets); });
 }
 
 Scale9Sprite::Scale9Sprite() {

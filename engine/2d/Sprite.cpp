@@ -11,17 +11,6 @@ namespace engine {
 
 namespace {
 
-template <typename Init>
-Sprite* makeSprite(Init init) {
-    auto* sprite = new Sprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 Texture2D* loadTexture(const std::string& filename) {
     if (filename.empty()) return nullptr;
     return Director::getInstance()->getTextureCache()->addImage(filename);
@@ -34,31 +23,31 @@ Rect wholeTexture(const Texture2D* texture) {
 }  // namespace
 
 Sprite* Sprite::create() {
-    return makeSprite([](Sprite* s) { return s->init(); });
+    return createAutoreleasedBy<Sprite>([](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(filename); });
+    return createAutoreleasedBy<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(filename, rect); });
+    return createAutoreleasedBy<Sprite>([&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createAutoreleasedBy<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createAutoreleasedBy<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleasedBy<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
+    return createAutoreleasedBy<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
 }
 
 Sprite::Sprite() {

@@ -78,6 +78,18 @@ T* createAutoreleased(Args&&... args) {
     return nullptr;
 }
 
+// The same with a named initialiser: init(object) runs in place of object->init().
+template <typename T, typename Init>
+T* createAutoreleasedBy(Init&& init) {
+    T* object = new (std::nothrow) T();
+    if (object && init(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
 }  // namespace engine
 
 // Declares the usual static T::create() for a class with a bool init().
