@@ -17,6 +17,44 @@ using RoomType = int;
 // 0 Ludo, 1 Snakes-and-Ladders.
 using GameType = int;
 
+// Named values of the integer types above; code compares and assigns these, never bare numbers.
+namespace Color {
+inline constexpr LudoColor NONE = 0;
+inline constexpr LudoColor RED = 1;
+inline constexpr LudoColor GREEN = 2;
+inline constexpr LudoColor YELLOW = 3;
+inline constexpr LudoColor BLUE = 4;
+// A colour that names a seat of the board: RED to BLUE.
+constexpr bool isSeat(LudoColor color) { return color >= RED && color <= BLUE; }
+}  // namespace Color
+
+namespace Variant {
+inline constexpr Variation CLASSIC = 0;
+inline constexpr Variation FAST = 1;
+}  // namespace Variant
+
+namespace Mode {
+inline constexpr BattleMode NONE = 0;
+inline constexpr BattleMode ONLINE = 1;
+inline constexpr BattleMode BOTS = 2;
+inline constexpr BattleMode PRIVATE_TABLE = 3;
+inline constexpr BattleMode PASS_AND_PLAY = 4;
+// Modes whose match runs through the game server.
+constexpr bool isLive(BattleMode mode) { return mode == ONLINE || mode == PRIVATE_TABLE; }
+}  // namespace Mode
+
+namespace Room {
+// Private tables and offline play have no fee tier.
+inline constexpr RoomType NONE = 0;
+inline constexpr RoomType FIRST = 1;
+inline constexpr RoomType LAST = 6;
+}  // namespace Room
+
+namespace Game {
+inline constexpr GameType LUDO = 0;
+inline constexpr GameType SNAKES_LADDERS = 1;
+}  // namespace Game
+
 enum PieceState : int {
     PIECE_HOME = 0,
     PIECE_ON_GLOBE = 1,

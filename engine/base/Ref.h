@@ -51,6 +51,8 @@ public:
     RefPtr(const RefPtr& o) : RefPtr(o._p) {}
     RefPtr(RefPtr&& o) noexcept : _p(o._p) { o._p = nullptr; }
     ~RefPtr() { if (_p) _p->release(); }
+    // Takes over a reference the caller already owns (a fresh `new`, a factory's extra one).
+    static RefPtr adopt(T* p) { RefPtr r; r._p = p; return r; }
     RefPtr& operator=(RefPtr o) noexcept { std::swap(_p, o._p); return *this; }
     T* get() const { return _p; }
     T* operator->() const { return _p; }
