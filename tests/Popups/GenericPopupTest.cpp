@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PopupFixture.h"
+#include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Text.h"
 
@@ -187,6 +188,20 @@ TEST_F(MessageBox, ACallbackMayResetTheWholeStack) {
     runFrames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"reset"}));
     EXPECT_EQ(popups()->getOpenCount(), 0);
+}
+
+TEST_F(MessageBox, OnTabletsTheBoxShrinksAndCentres) {
+    openBox("phone");
+    EXPECT_FLOAT_EQ(box()->getChildren().front()->getScale(), 1.f);
+    PopupController::reset();
+    engine::Director::getInstance()->setFrameSize(1536.f, 2048.f);  // 3:4
+    scene->addChild(popups()->getBaseLayer(), 99);
+    openBox("tablet");
+    engine::Node* root = box()->getChildren().front();
+    EXPECT_FLOAT_EQ(root->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(root->getPositionX(), (300.f - 240.f) / 2.f);
+    EXPECT_EQ(input.tapNode(Buttons::GP_LEFT_BTN), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(log, (std::vector<std::string>{"tablet left"}));
 }
 
 // A description that lacks nodes, or none that loads: every opening and tap stays harmless.
