@@ -5,7 +5,7 @@
 #include "Core/Constants.h"
 #include "Core/ViewUtils.h"
 #include "Popups/PopupController.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 

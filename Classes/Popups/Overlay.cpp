@@ -1,8 +1,8 @@
 #include "Popups/Overlay.h"
 
 #include "Popups/PopupController.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/base/EventListenerTouch.h"
 
 bool Overlay::init() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PopupFixture.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Text.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 

@@ -5,8 +5,8 @@
 
 #include "PopupFixture.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "Core/PWEventListener.h"
 
 namespace popup_test {
