@@ -11,8 +11,8 @@
 #include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 
 namespace {
 const char* const kNotificationKey = "notification";

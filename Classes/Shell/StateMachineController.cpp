@@ -6,10 +6,11 @@
 #include "Core/ViewUtils.h"
 #include "Match/BoardController.h"
 #include "Network/NetworkController.h"
+#include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
 #include "Profile/UserController.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 
 void StateMachineController::reloadGame() {
@@ -19,6 +20,7 @@ void StateMachineController::reloadGame() {
     SoundController::reset();
     ViewUtils::reset();
     AnalyticsController::reset();
+    PopupController::reset();
 
     engine::Director* director = engine::Director::getInstance();
     director->getScheduler()->unscheduleAll();

@@ -8,9 +8,9 @@
 
 #include "Core/PWEventListener.h"
 #include "Core/UserLocalStorage.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
-#include "engine/base/UserDefault.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "support/TestFiles.h"

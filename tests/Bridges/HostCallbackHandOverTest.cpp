@@ -16,7 +16,7 @@
 #include "Core/Constants.h"
 #include "Core/PWEventPublisher.h"
 #include "Profile/UserController.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/UIThread.h"
 #include "support/EngineFixture.h"
