@@ -12,3 +12,20 @@ PopupController* PopupController::sharedController() {
 void PopupController::onBoxOpenPacket(Packet*) {}
 
 void PopupController::onRedeemResponse(Packet*) {}
+
+void PopupController::openGenericPopup(const std::string&, const std::string&, const std::string&,
+                                       const std::string&, std::function<void()>, std::function<void()>,
+                                       bool stubborn) {
+    // A second message box replaces the shown one's content without adding a level.
+    if (_openCount == 0) _openCount = 1;
+    _topStubborn = stubborn;
+}
+
+void PopupController::closePopup(bool all) {
+    if (_openCount > 0) _openCount = all ? 0 : _openCount - 1;
+    if (_openCount == 0) _topStubborn = false;
+}
+
+bool PopupController::onRoomJoinResult(IPacket*) {
+    return false;
+}
