@@ -2,11 +2,28 @@
 
 #include <cstring>
 
+namespace {
+int& connectTimeoutMs() {
+    static int ms = engine::WebSocket::kDefaultConnectTimeoutMs;
+    return ms;
+}
+}  // namespace
+
+void WebSocketProtocol::setConnectTimeout(int milliseconds) {
+    connectTimeoutMs() = milliseconds > 0 ? milliseconds : engine::WebSocket::kDefaultConnectTimeoutMs;
+}
+
+int WebSocketProtocol::getConnectTimeout() {
+    return connectTimeoutMs();
+}
+
 WebSocketProtocol* WebSocketProtocol::create() {
     return engine::createAutoreleased<WebSocketProtocol>();
 }
 
-WebSocketProtocol::WebSocketProtocol() : webSocket(std::make_unique<engine::WebSocket>()) {}
+WebSocketProtocol::WebSocketProtocol() : webSocket(std::make_unique<engine::WebSocket>()) {
+    webSocket->setConnectTimeout(connectTimeoutMs());
+}
 
 WebSocketProtocol::~WebSocketProtocol() {
     close();

@@ -29,6 +29,10 @@ public:
     void onOpen(engine::WebSocket* ws) override;
     void onMessage(engine::WebSocket* ws, const engine::WebSocket::Data& data) override;
 
+    // How long a connect may take before it reports onError; read by transports created later.
+    static void setConnectTimeout(int milliseconds);
+    static int getConnectTimeout();
+
     // For the engine's two-phase creation.
     WebSocketProtocol();
 
