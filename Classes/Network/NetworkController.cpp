@@ -108,9 +108,9 @@ bool NetworkController::connect(ProtocolType type, const std::string& url) {
     currentConnection = protocolFactory()(type);
     if (!currentConnection) return false;
     currentConnection->retain();
-    // The transport may report synchronously from init; hold it across the call.
+    // The transport may report synchronously from init, and be let go; hold it across the call.
     RefPtr<NetworkProtocol> hold(currentConnection);
-    return currentConnection->init(*this, url);
+    return hold->init(*this, url);
 }
 
 void NetworkController::connectWithDelay(float) {

@@ -84,6 +84,50 @@ TEST_F(GameServerConnectionTest, SilenceMovesTheConnectionToTheReserveWhichTakes
     EXPECT_EQ(server.connectionsAccepted(), 1);
 }
 
+// A real transport whose connect goes to a port that never answers: an attempt that stays open.
+class HangingProtocol : public WebSocketProtocol {
+public:
+    static HangingProtocol* create(int port) {
+        auto* p = engine::createAutoreleased<HangingProtocol>();
+        if (p) p->_url = "ws://127.0.0.1:" + std::to_string(port) + "/ws";
+        return p;
+    }
+    bool init(const NetworkProtocol::Delegate& d, const std::string&) override { return WebSocketProtocol::init(d, _url); }
+    using WebSocketProtocol::init;
+
+private:
+    std::string _url;
+};
+
+TEST_F(GameServerConnectionTest, TheReserveTakesOverFromAnAttemptThatHasNotOpened) {
+    test_support::SilentTcpListener silent;
+    ASSERT_TRUE(silent.ok());
+    NetworkController::setProtocolFactory([&](ProtocolType) -> NetworkProtocol* {
+        attempts.push_back(now);
+        if (attempts.size() == 1) return WebSocketProtocol::create();
+        return HangingProtocol::create(silent.port());
+    });
+    NetworkController* network = joinedController();
+    NetworkProtocol* first = network->getCurrentConnection();
+    for (int tick = 1; tick <= 4; ++tick) advance(5.f);
+    advance(1.f);
+    ASSERT_EQ(attempts.size(), 2u);
+    engine::RefPtr<NetworkProtocol> attempt(network->getCurrentConnection());
+    ASSERT_TRUE(attempt);
+    EXPECT_EQ(network->getPreviousConnection(), first);
+
+    server.send(1, "zz", "");  // readable, on a route nothing handles: still a sign of life
+    ASSERT_TRUE(until([network] { return network->isJoined(); }));
+    EXPECT_EQ(network->getCurrentConnection(), first);
+    EXPECT_EQ(network->getPreviousConnection(), nullptr);
+    EXPECT_TRUE(attempt->isClosed());
+    EXPECT_FALSE(network->isReconnectPending());
+    EXPECT_EQ(network->getRetryCount(), 0);
+    EXPECT_EQ(opens(), 2);
+    // The watchdog counts from the message on.
+    EXPECT_EQ(network->getMissedBeats(), 0);
+}
+
 TEST_F(GameServerConnectionTest, TheReserveIsDroppedWhenItSpeaksAfterTheNewConnectionOpened) {
     NetworkController* network = joinedController();
     for (int tick = 1; tick <= 4; ++tick) advance(5.f);
