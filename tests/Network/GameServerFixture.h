@@ -46,6 +46,7 @@ protected:
         engine::UserDefault::getInstance()->resetWithFile(_store);
         UserLocalStorage::getInstance()->setDeviceIdentifier("device-7");
         PopupController::sharedController()->closePopup(true);
+        _savedUrl = NetworkSettings::getGameServerUrl();
         NetworkSettings::setGameServerUrl(server.url());
         // Every transport the controller makes, with the virtual time it was asked for.
         NetworkController::setProtocolFactory([this](ProtocolType type) -> NetworkProtocol* {
@@ -58,7 +59,7 @@ protected:
     void TearDown() override {
         NetworkController::reset();
         NetworkController::setProtocolFactory(nullptr);
-        NetworkSettings::restoreDefaults();
+        NetworkSettings::setGameServerUrl(_savedUrl);
         UserController::reset();
         BoardController::reset();
         SceneController::reset();
@@ -117,6 +118,7 @@ protected:
 
 private:
     std::string _store;
+    std::string _savedUrl;
 };
 
 }  // namespace network_test
