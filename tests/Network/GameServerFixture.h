@@ -17,9 +17,9 @@
 #include "Popups/PopupController.h"
 #include "Profile/UserController.h"
 #include "Shell/SceneController.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
-#include "engine/base/UserDefault.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "support/ClockGuard.h"
 #include "support/EngineFixture.h"
@@ -45,7 +45,7 @@ protected:
         UserLocalStorage::reset();
         engine::UserDefault::getInstance()->resetWithFile(_store);
         UserLocalStorage::getInstance()->setDeviceIdentifier("device-7");
-        PopupController::sharedController()->closePopup(true);
+        PopupController::reset();
         _savedUrl = NetworkSettings::getGameServerUrl();
         NetworkSettings::setGameServerUrl(server.url());
         // Every transport the controller makes, with the virtual time it was asked for.
@@ -63,7 +63,7 @@ protected:
         UserController::reset();
         BoardController::reset();
         SceneController::reset();
-        PopupController::sharedController()->closePopup(true);
+        PopupController::reset();
         PWEventListener::removeAllListener();
         PWEventPublisher::reset();
         UserLocalStorage::reset();
