@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Network/Packet.h"
-#include "engine/base/Ref.h"
-
 #include "Popups/PopupLayer.h"
+#include "engine/base/Ref.h"
 
 // The chest opening: shows the reward of the server's chest-open result.
 // Still a minimal stand-in: it keeps the result it is handed; no chest view, reward animation or chest tap.

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "Network/Packet.h"
-#include "engine/base/Ref.h"
-
 #include "Popups/PopupLayer.h"
+#include "engine/base/Ref.h"
 
 // A match with a friend by code: enter the code, then wait while the room is looked up.
 // Still a minimal stand-in: it keeps the view, the code and the answer and sends the look-up; no views of its own.

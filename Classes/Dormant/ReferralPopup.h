@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Network/Packet.h"
-#include "engine/base/Ref.h"
-
 #include "Popups/PopupLayer.h"
+#include "engine/base/Ref.h"
 
 // Shares the player's referral code or redeems a friend's; nothing in the running game opens it.
 // Still a minimal stand-in: it keeps the view and the answer it is handed; no code, share or redeem.

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Network/GameResultPkt.h"
+#include "Popups/PopupLayer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-
-#include "Popups/PopupLayer.h"
 
 // The word length of a word-game puzzle set: 1 four letters, 2 five, 3 six.
 using IslandType = int;

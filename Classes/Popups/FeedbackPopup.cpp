@@ -31,7 +31,8 @@ void FeedbackPopup::setUpButtonsAndInitVar(engine::Node* sceneRoot) {
         auto* box = dynamic_cast<engine::ui::CheckBox*>(options->getChildByName("option" + std::to_string(answer)));
         if (!box) continue;
         boxes[answer - 1] = box;
-        box->addEventListener([this](engine::Ref* sender, engine::ui::CheckBox::EventType type) { selectedEvent(sender, type); });
+        box->addEventListener(
+            [this](engine::Ref* sender, engine::ui::CheckBox::EventType type) { selectedEvent(sender, type); });
         box->setSelected(false);
         box->setTag(answer);
     }
@@ -41,7 +42,8 @@ void FeedbackPopup::initCheckbox(engine::Node* group, const std::string& name, b
     if (!group) return;
     auto* box = dynamic_cast<engine::ui::CheckBox*>(group->getChildByName(name));
     if (!box) return;
-    box->addEventListener([this](engine::Ref* sender, engine::ui::CheckBox::EventType type) { selectedEvent(sender, type); });
+    box->addEventListener(
+        [this](engine::Ref* sender, engine::ui::CheckBox::EventType type) { selectedEvent(sender, type); });
     box->setSelected(selected);
 }
 

@@ -56,10 +56,11 @@ void SettingsPopup::setUpButtonsAndInitVar(engine::Node* root) {
     initCheckbox(root->getChildByName("chatToggle"), kChatBox, !settings->isChatOn());
     initCheckbox(root->getChildByName("vibrationToggle"), kVibrationBox, settings->isVibrationOn());
 
-    ViewUtils::addListenerToButtons(root,
-                                    {engine::Value(kRateButton), engine::Value(kLikeButton), engine::Value(kSocialButton),
-                                     engine::Value(kSupportButton), engine::Value(Buttons::CLOSE_POPUP_BTN)},
-                                    onClick, this);
+    ViewUtils::addListenerToButtons(
+        root,
+        {engine::Value(kRateButton), engine::Value(kLikeButton), engine::Value(kSocialButton),
+         engine::Value(kSupportButton), engine::Value(Buttons::CLOSE_POPUP_BTN)},
+        onClick, this);
     socialNode = root->getChildByName(kSocialButton);
     socialButton = dynamic_cast<engine::ui::Widget*>(socialNode);
 }
@@ -68,7 +69,8 @@ void SettingsPopup::initCheckbox(engine::Node* group, const std::string& name, b
     if (!group) return;
     auto* box = dynamic_cast<engine::ui::CheckBox*>(group->getChildByName(name));
     if (!box) return;
-    box->addEventListener([this](engine::Ref* sender, engine::ui::CheckBox::EventType type) { selectedEvent(sender, type); });
+    box->addEventListener(
+        [this](engine::Ref* sender, engine::ui::CheckBox::EventType type) { selectedEvent(sender, type); });
     box->setSelected(selected);
     if (name == kChatBox) chatBox = box;
 }

@@ -60,8 +60,7 @@ private:
     void pollPendingReward();
     void initListeners();
     void removeListeners();
-    void offer(engine::ui::Widget* button, engine::ui::Text* message, bool available, int amount,
-               const char* unit);
+    void offer(engine::ui::Widget* button, engine::ui::Text* message, bool available, int amount, const char* unit);
 
     engine::Node* watchView = nullptr;
     engine::Node* collectView = nullptr;

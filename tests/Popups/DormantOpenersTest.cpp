@@ -89,31 +89,42 @@ TEST_F(DormantOpeners, OpenersShowTheirKindAsTheTableSays) {
     auto callback = [&called] { ++called; };
     const std::vector<Case> cases = {
         {"searching", [] { popups()->openSearchingPopup("4821", WaitingMode::FRIEND); },
-         [] { return top<SearchingPopup>() && top<SearchingPopup>()->getCode() == "4821" &&
-                     top<SearchingPopup>()->getWaitingMode() == WaitingMode::FRIEND; },
+         [] {
+             return top<SearchingPopup>() && top<SearchingPopup>()->getCode() == "4821" &&
+                    top<SearchingPopup>()->getWaitingMode() == WaitingMode::FRIEND;
+         },
          1, 100, false, true},
         {"share challenge", [&words] { popups()->openShareChallengePopup(nullptr, 2, words); },
-         [] { return top<ShareChallengePopup>() && top<ShareChallengePopup>()->getIsland() == 2 &&
-                     top<ShareChallengePopup>()->getWords().size() == 2; },
+         [] {
+             return top<ShareChallengePopup>() && top<ShareChallengePopup>()->getIsland() == 2 &&
+                    top<ShareChallengePopup>()->getWords().size() == 2;
+         },
          1, 100, true, false},
         {"select friend", [&callback] { popups()->openSelectFriendPopup(3, callback); },
          [] { return top<SelectFriendPopup>() && top<SelectFriendPopup>()->getNumber() == 3; }, 2, 100, true, false},
         {"box", [] { popups()->openBoxPopup(); }, [] { return top<BoxPopup>() != nullptr; }, 2, 100, true, false},
-        {"box open", [] { popups()->openBoxOpenPopup(); }, [] { return top<BoxOpenPopup>() != nullptr; }, 2, 150,
-         true, false},
+        {"box open", [] { popups()->openBoxOpenPopup(); }, [] { return top<BoxOpenPopup>() != nullptr; }, 2, 150, true,
+         false},
         {"friend match, enter code", [] { popups()->openFriendMatchEnterCode(); },
-         [] { return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_ENTER_CODE; },
+         [] {
+             return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_ENTER_CODE;
+         },
          2, 150, true, true},
         {"friend match, connecting", [] { popups()->openFriendMatchConnecting("77", false, "Finding table..."); },
-         [] { return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_CHECKING &&
-                     top<FriendMatchPopup>()->getCode() == "77" && top<FriendMatchPopup>()->getText() == "Finding table..."; },
+         [] {
+             return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_CHECKING &&
+                    top<FriendMatchPopup>()->getCode() == "77" &&
+                    top<FriendMatchPopup>()->getText() == "Finding table...";
+         },
          2, 150, false, true},
         {"friend match", [] { popups()->openFriendMatchPopup(); },
          [] { return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_START; },
          2, 150, true, true},
         {"level up", [&callback] { popups()->openLevelupPopup(7, 900, 3, callback); },
-         [] { return top<LevelupPopup>() && top<LevelupPopup>()->getLevel() == 7 && top<LevelupPopup>()->getCoins() == 900 &&
-                     top<LevelupPopup>()->getPotions() == 3; },
+         [] {
+             return top<LevelupPopup>() && top<LevelupPopup>()->getLevel() == 7 &&
+                    top<LevelupPopup>()->getCoins() == 900 && top<LevelupPopup>()->getPotions() == 3;
+         },
          2, 190, false, true},
         {"referral", [] { popups()->openReferralPopup(ReferralPopup::SHARE); },
          [] { return top<ReferralPopup>() && top<ReferralPopup>()->getMode() == ReferralPopup::SHARE; }, 2, 190, true,

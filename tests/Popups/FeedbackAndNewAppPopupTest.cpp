@@ -46,11 +46,8 @@ TEST_F(Feedback, TheBoxesAreOneRadioGroupAndSubmitCountsTheChoice) {
         int counted;
     };
     const std::vector<Case> cases = {
-        {"2 then 4", {2, 4}, "4", 4},
-        {"3 on and off", {3, 3}, "", 0},
-        {"none", {}, "", 0},
-        {"1, 2, then 2 off", {1, 2, 2}, "", 0},
-        {"4 then 1", {4, 1}, "1", 1},
+        {"2 then 4", {2, 4}, "4", 4},           {"3 on and off", {3, 3}, "", 0}, {"none", {}, "", 0},
+        {"1, 2, then 2 off", {1, 2, 2}, "", 0}, {"4 then 1", {4, 1}, "1", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,7 +78,8 @@ protected:
         std::size_t start = 0;
         while ((start = queue.find('|', start)) != std::string::npos) {
             const std::size_t end = queue.find('|', start + 1);
-            std::string record = queue.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+            std::string record =
+                queue.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
             records += record.substr(0, record.rfind(',')) + "\n";
             start = start + 1;
         }

@@ -55,11 +55,9 @@ TEST_F(Settings, SwitchesStoreAtOnceAndTheChatBoxMeansChatOff) {
     };
     const std::vector<Step> steps = {
         {"chatToggle/chatChange", true, false, true},  // ticked: chat off
-        {"soundToggle/soundChange", false, false, true},
-        {"vibrationToggle/vibrationChange", false, false, false},
+        {"soundToggle/soundChange", false, false, true}, {"vibrationToggle/vibrationChange", false, false, false},
         {"chatToggle/chatChange", false, true, false},  // unticked: on again
-        {"soundToggle/soundChange", true, true, false},
-        {"vibrationToggle/vibrationChange", true, true, true},
+        {"soundToggle/soundChange", true, true, false},  {"vibrationToggle/vibrationChange", true, true, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.box);
@@ -98,10 +96,8 @@ TEST_F(Settings, TheSocialButtonFollowsThePageAndTheLogin) {
         const char* label;
     };
     const std::vector<Case> cases = {
-        {PageNames::PAGE_LOBBY, false, true, "Connect"},
-        {PageNames::PAGE_LOBBY, true, true, "LOGOUT"},
-        {PageNames::PAGE_BOARD, true, false, nullptr},
-        {PageNames::PAGE_BOARD, false, false, nullptr},
+        {PageNames::PAGE_LOBBY, false, true, "Connect"}, {PageNames::PAGE_LOBBY, true, true, "LOGOUT"},
+        {PageNames::PAGE_BOARD, true, false, nullptr},   {PageNames::PAGE_BOARD, false, false, nullptr},
         {PageNames::PAGE_LOBBY, false, true, "Connect"},  // back in the lobby it shows again
     };
     for (const Case& c : cases) {

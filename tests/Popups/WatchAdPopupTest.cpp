@@ -91,8 +91,8 @@ TEST_F(WatchAd, AnyShopRequestShowsTheSameOffers) {
     ASSERT_NE(offers, nullptr);
     popups()->closePopup(true);
     wait(0.2f);
-    for (const auto& [title, kind] : std::vector<std::pair<std::string, std::string>>{
-             {"", ""}, {"Not enough coins", "coins"}, {"GEMS", "gems"}}) {
+    for (const auto& [title, kind] :
+         std::vector<std::pair<std::string, std::string>>{{"", ""}, {"Not enough coins", "coins"}, {"GEMS", "gems"}}) {
         popups()->openShopPopup(title, kind);
         EXPECT_EQ(top<WatchAdPopup>(), offers) << kind;
         EXPECT_EQ(popups()->getOverlay(1)->getColorLayer()->getOpacity(), 150);

@@ -171,8 +171,8 @@ TEST_F(WatchAdWithHost, AnUnreadyVungleNetworkDisablesBothOffers) {
         EXPECT_NE(hostCalls().find(kApp + "AdsInterface.isSuccessfullyIntialised(false)"), std::string::npos);
         for (const char* kind : {"Coin", "Gem"}) {
             auto* button = at<engine::ui::Widget>(top<WatchAdPopup>(), std::string("watchNode/get") + kind + "Btn");
-            auto* message = at<engine::ui::Text>(top<WatchAdPopup>(),
-                                                 std::string("watchNode/") + (kind[0] == 'C' ? "coin" : "gem") + "Message");
+            auto* message = at<engine::ui::Text>(
+                top<WatchAdPopup>(), std::string("watchNode/") + (kind[0] == 'C' ? "coin" : "gem") + "Message");
             ASSERT_TRUE(button && message);
             EXPECT_EQ(button->isEnabled(), ready) << kind;
             if (!ready) {
@@ -200,8 +200,9 @@ TEST_F(SettingsWithHost, SupportComposesAnEMailWithThePlayerId) {
         open();
         hostCalls();
         ASSERT_TRUE(tap(top<SettingsPopup>(), "supportBtn"));
-        EXPECT_EQ(callsOf("InviteInterface"), kApp + "InviteInterface.initiateEmail(Contact Us|User ID - " + pid +
-                                   " <br> ---- Please write below this line ------ |support@ludomarsh.com)\n");
+        EXPECT_EQ(callsOf("InviteInterface"),
+                  kApp + "InviteInterface.initiateEmail(Contact Us|User ID - " + pid +
+                      " <br> ---- Please write below this line ------ |support@ludomarsh.com)\n");
         popups()->closePopup(true);
         wait(0.2f);
     }
@@ -235,8 +236,8 @@ protected:
         NetworkController::setProtocolFactory([](ProtocolType type) -> NetworkProtocol* {
             return type == ProtocolType::WEB_SOCKET ? WebSocketProtocol::create() : nullptr;
         });
-        user()->deserialize({{"name", Value("Ravi")},
-                             {"userMeta", Value(engine::ValueMap{{"nameEditLeft", Value(true)}})}});
+        user()->deserialize(
+            {{"name", Value("Ravi")}, {"userMeta", Value(engine::ValueMap{{"nameEditLeft", Value(true)}})}});
         record(Events::EVENT_USER_ALIAS_UPDATE);
         record(Events::EVENT_SHOW_BROADCAST_MSG);
     }
