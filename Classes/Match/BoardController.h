@@ -1,18 +1,45 @@
 #pragma once
 
+#include <string>
+
+#include "Match/MatchTypes.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Value.h"
 
 using namespace engine;
 
-// The Ludo match controller. Only the question the telemetry asks is here so far: there is no
-// match model yet, so no match runs.
+class ActiveGame;
+
+// Still a minimal stand-in of the Ludo match controller: it holds the match model the board
+// page asks about and answers the page's calls in their least form. It lacks match set-up,
+// turn control, the event listeners, message numbering and the pending queue, resynchronisation,
+// the result popup, chat and gifts, and sharing.
 class BoardController : public Node {
 public:
     static BoardController* sharedController();
     static void reset();
+    ~BoardController() override;
 
     // A match model exists and is running, moving a token or handing the turn over.
     bool isGameRunning() const;
+    // A match model exists in its ended state (its result is shown).
+    bool isGameInResultScreen() const;
+    ActiveGame* getActiveGame() const { return activeGame; }
+    std::string getGameExitWarnMessage() const;
+
+    // Leaves the match: drops the match model (nothing is sent, no ad is marked).
+    void quitGame();
+    // Leaves the match; the lobby is not opened yet.
+    void gameExit();
+    // A game-route message of the current match, in live matches only (not numbered yet).
+    void sendPacket(const std::string& uri, const ValueMap& payload, bool numbered);
+    // Mutes a colour for the rest of the match; nothing without a match model.
+    void blockChat(LudoColor color);
+    // Not shared yet.
+    void shareInvite(const std::string& source);
+
+    // The match model; owned.
+    ActiveGame* activeGame = nullptr;
 
 private:
     BoardController() = default;

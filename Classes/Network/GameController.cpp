@@ -43,3 +43,10 @@ void GameController::onPacketReceive(Packet*) {}
 void GameController::onPacketReceive(IPacket*) {}
 
 void GameController::cancelSearch() {}
+
+void GameController::loadImage(const std::string&, const std::function<void(engine::Texture2D*)>& callback,
+                               void* owner) {
+    _downloadCallbacks.emplace(owner, callback);
+}
+
+void GameController::clearDownloadCallbackOfTarget(void* owner) { _downloadCallbacks.erase(owner); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "engine/base/Value.h"
@@ -9,6 +11,9 @@ using namespace engine;
 
 class IPacket;
 class Packet;
+namespace engine {
+class Texture2D;
+}
 
 // Sends typed and raw messages on the game route and currency or xp changes on the user route,
 // all without a sequence number. A plain process-wide singleton, UI thread only.
@@ -29,8 +34,16 @@ public:
     void onPacketReceive(IPacket* packet);
     void cancelSearch();
 
+    // Still minimal: the callback is only filed under its owner; no picture is downloaded yet,
+    // so it is never called.
+    void loadImage(const std::string& url, const std::function<void(engine::Texture2D*)>& callback, void* owner);
+    // Forgets every pending picture callback filed under owner.
+    void clearDownloadCallbackOfTarget(void* owner);
+
 private:
     GameController() = default;
+
+    std::multimap<void*, std::function<void(engine::Texture2D*)>> _downloadCallbacks;
 
     static GameController* _instance;
 };

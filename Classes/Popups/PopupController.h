@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/base/Ref.h"
 
 using namespace engine;
@@ -17,7 +21,20 @@ public:
     // A referral-code result ("RCS") for the referral popup when it exists.
     void onRedeemResponse(Packet* packet);
 
+    // Still minimal: the stack below only counts the open levels and their stubborn flags; no
+    // message box, shop or dimming layer is shown and no button can be tapped yet.
+    void openGenericPopup(const std::string& title, const std::string& text, const std::string& leftLabel,
+                          const std::string& rightLabel, const std::function<void()>& leftCallback,
+                          const std::function<void()>& rightCallback, bool stubborn);
+    void openShopPopup(const std::string& title, const std::string& tab);
+    // false: the top level; true: every level.
+    void closePopup(bool all);
+    void hideTopPopup() { closePopup(false); }
+    bool isTopPopupStubborn() const { return !_stubborn.empty() && _stubborn.back(); }
+    bool isPopupOpen() const { return !_stubborn.empty(); }
+
 private:
     PopupController() = default;
+    std::vector<bool> _stubborn;
     static PopupController* _instance;
 };

@@ -1,0 +1,3 @@
+#include "Shell/SceneController.h"
+
+void SceneController::moveToScene(const std::string&, const PageExtra&, bool) {}
