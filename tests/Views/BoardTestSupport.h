@@ -19,8 +19,8 @@
 #include "Views/GameBoard.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/audio/AudioPlayback.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/base/Window.h"
 #include "support/RecordingProtocol.h"
 #include "support/UiFixture.h"
@@ -53,7 +53,7 @@ protected:
         if (board) board->removeFromParent();
         board.reset();
         BoardController::reset();
-        PopupController::sharedController()->closePopup(true);
+        PopupController::reset();
         GameController::reset();
         NetworkController::reset();
         NetworkController::setProtocolFactory(nullptr);

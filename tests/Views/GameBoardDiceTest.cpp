@@ -227,12 +227,12 @@ TEST_F(GameBoardDiceTest, UndoOfferChargesExactlyItsPriceAndAnswersTheServer) {
     EXPECT_TRUE(sentUndo);
     EXPECT_TRUE(at("undoDiceRoll")->isVisible());  // the controller hides it
 
-    // Without enough gems: the shop, no answer, the offer stays.
+    // Without enough gems: no answer and no charge; the offer stays (the shop is offered).
     ASSERT_EQ(tap("undoDiceRoll/base/view1/yesBtn"), InputInjector::TapResult::TAPPED);
     EXPECT_EQ(eventsNamed(Events::EVENT_UNDO_RESPONSE).size(), 1u);
-    EXPECT_TRUE(PopupController::sharedController()->isPopupOpen());
+    EXPECT_EQ(user->getPotions(), 0);
+    EXPECT_EQ(countSounds("press.mp3"), 1);  // the refusal (these buttons have listeners of their own)
     EXPECT_TRUE(at("undoDiceRoll")->isVisible());
-    PopupController::sharedController()->closePopup(true);
 
     ASSERT_EQ(tap("undoDiceRoll/base/view1/noBtn"), InputInjector::TapResult::TAPPED);
     answers = eventsNamed(Events::EVENT_UNDO_RESPONSE);
