@@ -275,6 +275,31 @@ TEST_F(GameBoardTokenTest, TheCaptureTestTakesOneUnprotectedOpponentOffTheField)
     }
 }
 
+TEST_F(GameBoardTokenTest, TheVictimSentHomeDuringTheCaptureEventLeavesTheMoverAloneOnTheField) {
+    makeBoard();
+    board->toggleAllPieces(true, 4);
+    // As the match controller does: the victim goes home while the capture is reported.
+    PWEventListener* controller = PWEventListener::create(
+        Events::EVENT_PIECE_KILLED,
+        [this](Value v) {
+            const ValueMap k = v.asValueMap();
+            board->movePieceToHome(k.at("killedcolor").asInt(), k.at("killedindex").asInt());
+        },
+        this, false);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(controller, 1);
+    place(Color::YELLOW, 4, 44);
+    place(Color::BLUE, 2, 42);
+    board->movePiece(Color::BLUE, values({43, 44}), 2, false);
+    advance(0.6f);
+    ASSERT_EQ(ended(), 1u);
+    EXPECT_EQ(eventsNamed(Events::EVENT_PIECE_KILLED).size(), 1u);
+    EXPECT_EQ(board->pieceBoxes.count(piece(Color::YELLOW, 4)), 0u);
+    EXPECT_EQ(token(Color::BLUE, 2)->getPosition(), fieldPosition(44));
+    EXPECT_FLOAT_EQ(token(Color::BLUE, 2)->getScale(), 1.f);
+    advance(0.45f);
+    EXPECT_EQ(token(Color::YELLOW, 4)->getPosition(), at("main/yellowspace4")->getPosition());
+}
+
 TEST_F(GameBoardTokenTest, TokensSharingAFieldSpreadAlongTheBoardsAxis) {
     const std::vector<std::vector<float>> offsets = {
         {+5, -5}, {0, -6, +6}, {+2, -2, +4, -4}, {0, -4, +4, -8, +8}, {+1, -1, +2, -2, +3, -3}};
