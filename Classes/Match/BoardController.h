@@ -6,15 +6,13 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 class ActiveGame;
 
 // Still a minimal stand-in of the Ludo match controller: it holds the match model the board
 // page asks about and answers the page's calls in their least form. It lacks match set-up,
 // turn control, the event listeners, message numbering and the pending queue, resynchronisation,
 // the result popup, chat and gifts, and sharing.
-class BoardController : public Node {
+class BoardController : public engine::Node {
 public:
     static BoardController* sharedController();
     static void reset();
@@ -32,7 +30,7 @@ public:
     // Leaves the match; the lobby is not opened yet.
     void gameExit();
     // A game-route message of the current match, in live matches only (not numbered yet).
-    void sendPacket(const std::string& uri, const ValueMap& payload, bool numbered);
+    void sendPacket(const std::string& uri, const engine::ValueMap& payload, bool numbered);
     // Mutes a colour for the rest of the match; nothing without a match model.
     void blockChat(LudoColor color);
     // Not shared yet.
