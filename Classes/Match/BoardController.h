@@ -3,7 +3,9 @@
 #include <string>
 
 #include "Match/MatchTypes.h"
+#include "Match/PageExtra.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
 class ActiveGame;
@@ -16,13 +18,17 @@ class BoardController : public engine::Node {
 public:
     static BoardController* sharedController();
     static void reset();
-    ~BoardController() override;
+
+    // A new match model for the parameters (searching: in its searching state).
+    void initNewGame(const PageExtra& extra, bool searching);
+    // There are no listeners yet.
+    void removeListeners() {}
 
     // A match model exists and is running, moving a token or handing the turn over.
     bool isGameRunning() const;
     // A match model exists in its ended state (its result is shown).
     bool isGameInResultScreen() const;
-    ActiveGame* getActiveGame() const { return activeGame; }
+    ActiveGame* getActiveGame() const { return _activeGame.get(); }
     std::string getGameExitWarnMessage() const;
 
     // Leaves the match: drops the match model (nothing is sent, no ad is marked).
@@ -36,10 +42,10 @@ public:
     // Not shared yet.
     void shareInvite(const std::string& source);
 
-    // The match model; owned.
-    ActiveGame* activeGame = nullptr;
-
 private:
     BoardController() = default;
+    ~BoardController() override;
     static BoardController* _instance;
+
+    engine::RefPtr<ActiveGame> _activeGame;
 };

@@ -78,17 +78,18 @@ protected:
         return board.get();
     }
 
-    // A match model for the controller's stand-in, red to move.
+    // A match of four seats, red to move, set up through the match controller; its own listeners
+    // are dropped so that only the page answers the touches.
     ActiveGame* makeGame(BattleMode mode, LudoColor active = Color::RED) {
         PageExtra extra;
         extra.battleMode = mode;
         extra.players = 4;
-        auto* game = new ActiveGame(extra);
-        game->populatePlayers(4);
+        BoardController* match = BoardController::sharedController();
+        match->removeListeners();
+        match->initNewGame(extra, false);
+        ActiveGame* game = match->getActiveGame();
         game->setActivePlayerIndex(active);
         game->getActivePlayer()->setPlayerState(PLAYER_DICE_ROLL);
-        delete BoardController::sharedController()->activeGame;
-        BoardController::sharedController()->activeGame = game;
         return game;
     }
 

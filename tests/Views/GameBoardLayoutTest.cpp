@@ -180,7 +180,7 @@ TEST_F(GameBoardLayoutTest, PassAndPlayHasNoChatPanelAndNoGiftButtons) {
     makeGame(Mode::PASS_AND_PLAY);
     board->onGameBegin();
     EXPECT_FALSE(at("extramenu/chatOpenBtn")->isVisible());
-    Player* green = BoardController::sharedController()->activeGame->getPlayerByColor(Color::GREEN);
+    Player* green = BoardController::sharedController()->getActiveGame()->getPlayerByColor(Color::GREEN);
     green->setPlayerType(PLAYER_LOCAL_HUMAN);
     board->setPlayerInfo(green);
     EXPECT_FALSE(at("greenPlayer/giftButton")->isVisible());
