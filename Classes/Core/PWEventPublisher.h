@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Core/Singleton.h"
 #include "engine/base/Value.h"
 
 using namespace engine;
@@ -11,15 +12,14 @@ using namespace engine;
 // UI thread only.
 class PWEventPublisher {
 public:
-    static PWEventPublisher* getInstance();
+    static PWEventPublisher* getInstance() { return Singleton<PWEventPublisher>::get(); }
     // Deletes the publisher; the next getInstance() makes a new one.
-    static void reset();
+    static void reset() { Singleton<PWEventPublisher>::reset(); }
 
     // Returns after every listener has run. Each listener gets its own copy of value.
     void publishEvent(std::string name, Value value);
 
 private:
+    friend class Singleton<PWEventPublisher>;
     PWEventPublisher() = default;
-
-    static PWEventPublisher* m_instance;
 };

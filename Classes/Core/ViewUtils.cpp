@@ -1,7 +1,5 @@
 #include "Core/ViewUtils.h"
 
-#include <new>
-
 #include "Bridges/SoundController.h"
 #include "Core/Globals.h"
 #include "engine/2d/ActionInterval.h"
@@ -68,24 +66,13 @@ void releaseLook(ui::Widget* button) {
 
 }  // namespace
 
-ViewUtils* ViewUtils::_instance = nullptr;
-
-ViewUtils* ViewUtils::getInstance() {
-    if (!_instance) _instance = new (std::nothrow) ViewUtils();
-    return _instance;
-}
-
-void ViewUtils::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
-
 void ViewUtils::addButtonListener(ui::Widget* button, const ButtonCallback& callback, Node* owner) {
     if (!button) return;
     // The registry is looked up at the time of the touch: after a reset the button keeps the
-    // visual feedback only, and never calls into a registry that is gone.
+    // visual feedback only (the new registry has no callback for it), and never calls into a
+    // registry that is gone.
     button->addTouchEventListener([](Ref* sender, ui::Widget::TouchEventType type) {
-        if (ViewUtils* registry = ViewUtils::getInstance()) registry->buttonTouchEvent(sender, type);
+        ViewUtils::getInstance()->buttonTouchEvent(sender, type);
     });
     _buttonsByOwner[owner].emplace_back(button);
     _buttonCallbacks[button] = callback;
@@ -95,7 +82,6 @@ void ViewUtils::addListenerToButtons(Node* root, const ValueVector& names, const
                                      Node* owner) {
     if (!root) return;
     ViewUtils* registry = getInstance();
-    if (!registry) return;
     for (const Value& name : names) {
         if (auto* button = dynamic_cast<ui::Widget*>(root->getChildByName(name.asString()))) {
             registry->addButtonListener(button, callback, owner);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Constants.h"
+#include "Core/Singleton.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
@@ -31,9 +32,9 @@ public:
     static constexpr CustomButtonEvent kClicked = 0;
     using ButtonCallback = std::function<void(ui::Widget*, CustomButtonEvent)>;
 
-    static ViewUtils* getInstance();
+    static ViewUtils* getInstance() { return Singleton<ViewUtils>::get(); }
     // Deletes the registry; the next getInstance() makes an empty one.
-    static void reset();
+    static void reset() { Singleton<ViewUtils>::reset(); }
 
     // --- the shared button handling
     // Routes the button's touches to the shared handler (replacing its touch callback), keeps
@@ -105,9 +106,8 @@ public:
     static std::string getIslandName(int island);
 
 private:
+    friend class Singleton<ViewUtils>;
     ViewUtils() = default;
-
-    static ViewUtils* _instance;
 
     // Every key is held by a list of _buttonsByOwner.
     std::map<ui::Widget*, ButtonCallback> _buttonCallbacks;

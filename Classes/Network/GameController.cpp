@@ -1,7 +1,5 @@
 #include "Network/GameController.h"
 
-#include <new>
-
 #include "Core/Constants.h"
 #include "Network/NetworkController.h"
 #include "Network/Packet.h"
@@ -10,18 +8,6 @@ namespace {
 // The user-route payload type of a currency or xp change.
 constexpr const char* kCurrencyDelta = "CD";
 }  // namespace
-
-GameController* GameController::_instance = nullptr;
-
-GameController* GameController::sharedController() {
-    if (!_instance) _instance = new (std::nothrow) GameController();
-    return _instance;
-}
-
-void GameController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
 
 void GameController::sendPacket(Packet* packet) {
     if (!packet) return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/Singleton.h"
 #include "engine/base/Value.h"
 
 using namespace engine;
@@ -14,8 +15,8 @@ class Packet;
 // all without a sequence number. A plain process-wide singleton, UI thread only.
 class GameController {
 public:
-    static GameController* sharedController();
-    static void reset();
+    static GameController* sharedController() { return Singleton<GameController>::get(); }
+    static void reset() { Singleton<GameController>::reset(); }
 
     // The packet's type and fields on the game route; the packet is neither kept nor released.
     void sendPacket(Packet* packet);
@@ -30,7 +31,6 @@ public:
     void cancelSearch();
 
 private:
+    friend class Singleton<GameController>;
     GameController() = default;
-
-    static GameController* _instance;
 };

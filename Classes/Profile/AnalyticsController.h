@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Core/Singleton.h"
 #include "engine/base/Value.h"
 
 using namespace engine;
@@ -11,8 +12,8 @@ using namespace engine;
 // Stateless: the records live in the stats controller. UI thread only.
 class AnalyticsController {
 public:
-    static AnalyticsController* sharedController();
-    static void reset();
+    static AnalyticsController* sharedController() { return Singleton<AnalyticsController>::get(); }
+    static void reset() { Singleton<AnalyticsController>::reset(); }
 
     // One record, never flushed at once; texts holding "|" are dropped by the uploader.
     void count(std::string group, int value, std::string s1, std::string s2, std::string s3, std::string s4,
@@ -27,6 +28,6 @@ public:
     void fbLogEventWithUserData(const std::string& name, const ValueMap& params) {}
 
 private:
+    friend class Singleton<AnalyticsController>;
     AnalyticsController() = default;
-    static AnalyticsController* _instance;
 };

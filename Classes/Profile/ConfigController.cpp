@@ -13,8 +13,6 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 
-ConfigController* ConfigController::_instance = nullptr;
-
 namespace {
 
 const ValueVector kEmptyVector;
@@ -46,25 +44,6 @@ ValueMap innerMap(const ValueMap* maps, const std::string& name) {
 }
 
 }  // namespace
-
-ConfigController* ConfigController::sharedController() {
-    if (!_instance) {
-        auto* store = new (std::nothrow) ConfigController();
-        if (!store) return nullptr;
-        if (!store->init()) {
-            delete store;
-            return nullptr;
-        }
-        _instance = store;
-        _instance->initObjectFactory();
-    }
-    return _instance;
-}
-
-void ConfigController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
 
 bool ConfigController::init() {
     return Node::init();

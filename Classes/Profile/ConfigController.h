@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Singleton.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
@@ -22,9 +23,9 @@ class Reward;
 // table. Never placed in a scene; schedules nothing. UI thread only.
 class ConfigController : public Node {
 public:
-    static ConfigController* sharedController();
+    static ConfigController* sharedController() { return Singleton<ConfigController>::get(); }
     // Deletes the store (nothing in the game calls it; tests start afresh with it).
-    static void reset();
+    static void reset() { Singleton<ConfigController>::reset(); }
 
     bool init() override;
 
@@ -100,12 +101,14 @@ protected:
     ~ConfigController() override;
 
 private:
+    friend class Singleton<ConfigController>;
+    // The gift catalogue is built once the slot holds the store.
+    void onSingletonCreated() { initObjectFactory(); }
+
     const ValueMap* mapIn(const std::string& key, const std::string& name);
     void releaseGifts();
     float floatFromNumberedMap(const std::string& key, int n);
     std::string randomTextOf(const ValueVector& list) const;
-
-    static ConfigController* _instance;
 
     std::map<std::string, ValueMap> _configCache;
     ValueMap _lastRead;

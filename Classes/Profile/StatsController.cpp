@@ -1,7 +1,5 @@
 #include "Profile/StatsController.h"
 
-#include <new>
-
 #include "Core/Globals.h"
 #include "Match/BoardController.h"
 #include "Profile/ProfileSettings.h"
@@ -13,30 +11,10 @@
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/FileUtils.h"
 
-StatsController* StatsController::_instance = nullptr;
-
 namespace {
 constexpr const char* kQuickRetryKey = "statsQuickRetry";
 constexpr const char* kDiskRetryKey = "statsDiskRetry";
 }  // namespace
-
-StatsController* StatsController::sharedController() {
-    if (!_instance) {
-        auto* controller = new (std::nothrow) StatsController();
-        if (!controller) return nullptr;
-        if (!controller->init()) {
-            delete controller;
-            return nullptr;
-        }
-        _instance = controller;
-    }
-    return _instance;
-}
-
-void StatsController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
 
 bool StatsController::init() {
     if (!Node::init()) return false;
@@ -154,8 +132,7 @@ std::string StatsController::serializeCounterQueue() {
 }
 
 std::string StatsController::getStaticStatsPrefix() {
-    UserController* users = UserController::sharedController();
-    User* user = users ? users->getCurrentUser() : nullptr;
+    User* user = UserController::sharedController()->getCurrentUser();
     if (!user || user->getPid().empty()) return std::string();
     return user->getPid() + "," + user->getSessionId() + "," + user->getInstallOS();
 }

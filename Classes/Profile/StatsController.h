@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Singleton.h"
 #include "engine/2d/Node.h"
 
 namespace engine {
@@ -29,9 +30,9 @@ public:
     static constexpr float kDiskRetrySeconds = 5.f;
     static constexpr const char* kLeftoverFile = "unflushed_stats.bin";
 
-    static StatsController* sharedController();
+    static StatsController* sharedController() { return Singleton<StatsController>::get(); }
     // Deletes the controller (nothing in the game calls it); a request in flight is dropped.
-    static void reset();
+    static void reset() { Singleton<StatsController>::reset(); }
 
     bool init() override;
     // The per-frame check.
@@ -70,9 +71,9 @@ protected:
     ~StatsController() override;
 
 private:
-    std::string leftoverPath() const;
+    friend class Singleton<StatsController>;
 
-    static StatsController* _instance;
+    std::string leftoverPath() const;
 
     std::vector<StatsBase*> _queue;
     std::string _statsUrl;

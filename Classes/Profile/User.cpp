@@ -22,10 +22,10 @@ int clampToInt(std::int64_t v) {
 }
 
 void publish(const char* name, const Value& value) {
-    if (PWEventPublisher* bus = PWEventPublisher::getInstance()) bus->publishEvent(name, value);
+    PWEventPublisher::getInstance()->publishEvent(name, value);
 }
 void sendDelta(const char* key, std::int64_t delta) {
-    if (GameController* game = GameController::sharedController()) game->sendDelta(key, delta);
+    GameController::sharedController()->sendDelta(key, delta);
 }
 void requestHourlyChest() {
     if (NetworkController* network = NetworkController::sharedController()) {
@@ -107,7 +107,7 @@ void User::deserialize(const ValueMap& record) {
             _gameCode = value.asString();
             _referralCode = _gameCode;
         } else if (key == "ftueStage") {
-            if (UserLocalStorage* local = store()) local->setFTUEStage(value.asInt());
+            store()->setFTUEStage(value.asInt());
         } else if (key == "userSetting") {
             if (type == Value::Type::MAP) _userSetting = value.asValueMap();
         } else if (key == "userMeta") {
@@ -166,7 +166,7 @@ void User::readExperiment(const ValueMap& experiment) {
     if (fastLudo != experiment.end()) _realFastLudo = fastLudo->second.asInt() != 0;
     auto byIp = experiment.find("IP");
     if (byIp != experiment.end()) {
-        if (UserLocalStorage* local = store()) local->setConnectUsingIP(byIp->second.asBool());
+        store()->setConnectUsingIP(byIp->second.asBool());
     }
 }
 
@@ -289,7 +289,6 @@ void User::getHourlyReward() {
 
 bool User::canShowRewardAds(const std::string& kind) {
     UserLocalStorage* local = store();
-    if (!local) return false;
     std::int64_t begin = local->getLastAdWatchBeginTime();
     if (begin == 0) {
         local->resetLastAdWatchBeingTime();
@@ -349,8 +348,7 @@ ValueMap User::getValueMapInfo() const {
 }
 
 std::string User::getProfilePic() const {
-    UserLocalStorage* local = store();
-    return local ? local->getProfilePic() : std::string();
+    return store()->getProfilePic();
 }
 
 std::string User::getFollowURL(const std::string& name) const {

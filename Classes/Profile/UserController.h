@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "Core/Singleton.h"
 #include "engine/2d/Node.h"
 
 using namespace engine;
@@ -24,9 +25,9 @@ public:
     static constexpr float kUnlockInitialDelay = 10.f;
     static constexpr const char* kUnlockInitialKey = "unlockInitial";
 
-    static UserController* sharedController();
+    static UserController* sharedController() { return Singleton<UserController>::get(); }
     // Deletes the controller with its profile (soft restart); rewards still queued are dropped.
-    static void reset();
+    static void reset() { Singleton<UserController>::reset(); }
 
     bool init() override;
 
@@ -66,7 +67,7 @@ protected:
     ~UserController() override;
 
 private:
-    static UserController* _instance;
+    friend class Singleton<UserController>;
 
     User* _currentUser = nullptr;
     std::deque<Reward*> _pendingHudChanges;
