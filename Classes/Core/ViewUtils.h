@@ -7,6 +7,7 @@
 
 #include "Core/Constants.h"
 #include "Core/Singleton.h"
+#include "Match/MatchTypes.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
@@ -26,7 +27,7 @@ using namespace engine;
 class ViewUtils {
 public:
     // The four seat colours in the order every walk over the seats uses.
-    static constexpr int allColors[4] = {1, 2, 3, 4};
+    static constexpr LudoColor allColors[4] = {Color::RED, Color::GREEN, Color::YELLOW, Color::BLUE};
 
     // The code a registered button's callback receives for a click.
     static constexpr CustomButtonEvent kClicked = 0;

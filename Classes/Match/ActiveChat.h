@@ -26,5 +26,5 @@ public:
 
 private:
     std::vector<PWScrollData*> _chats;
-    LudoColor _myColor = 0;
+    LudoColor _myColor = Color::NONE;
 };

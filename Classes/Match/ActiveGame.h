@@ -78,8 +78,8 @@ public:
 
     BattleMode getCurrGameMode() const { return _currGameExtra.battleMode; }
     Variation getCurrGameVariation() const { return _currGameExtra.variation; }
-    bool isLive() const { return getCurrGameMode() == 1 || getCurrGameMode() == 3; }
-    bool isOffline() const { return getCurrGameMode() == 4; }
+    bool isLive() const { return Mode::isLive(getCurrGameMode()); }
+    bool isOffline() const { return getCurrGameMode() == Mode::PASS_AND_PLAY; }
     float getGiftCostMultiplier() const;
 
     // Start time now; the id is the user's player id followed by that time.
@@ -103,15 +103,17 @@ public:
 
 protected:
     // The colour facing red at a table of two.
-    LudoColor secondSeatColor() const { return _gameType == 1 ? 4 : 3; }
+    LudoColor secondSeatColor() const {
+        return _gameType == Game::SNAKES_LADDERS ? Color::BLUE : Color::YELLOW;
+    }
 
     GameState _state = GAME_STOPPED;
-    GameType _gameType = 0;
+    GameType _gameType = Game::LUDO;
     float _stateTime = 0.f;
     PageExtra _currGameExtra;
     std::string _gameId;
     std::int64_t _gameStartTime = 0;
-    int _activePlayerIndex = 0;
+    int _activePlayerIndex = Color::NONE;
     int _round = 0;
     std::map<LudoColor, Player*> _players;
     std::vector<LudoColor> _readyColors;

@@ -29,8 +29,8 @@ const std::array<int, 4> kGlobes{1, 14, 27, 40};
 const std::array<int, 4> kStars{9, 22, 35, 48};
 
 const ColorFields* fieldsOf(LudoColor color) {
-    if (color < 1 || color > 4) return nullptr;
-    return &kColorFields[static_cast<std::size_t>(color - 1)];
+    if (!Color::isSeat(color)) return nullptr;
+    return &kColorFields[static_cast<std::size_t>(color - Color::RED)];
 }
 
 }  // namespace
@@ -80,11 +80,11 @@ PieceState BoardHelper::getLandingState(LudoColor color, int index) {
 
 GameEndRewards BoardHelper::getGameReward(BattleMode mode, Variation variation, RoomType room, int players) {
     GameEndRewards prize;
-    if (mode == 4) return prize;
+    if (mode == Mode::PASS_AND_PLAY) return prize;
     ConfigController* config = ConfigController::sharedController();
     // Private tables pay no coins, so their fee is not looked up: a tier the server's fee table
     // lacks (0 at private tables) would make the store swap that table for the shipped fees.
-    const bool paysCoins = mode != 3;
+    const bool paysCoins = mode != Mode::PRIVATE_TABLE;
     const std::int64_t cost = paysCoins ? config->getRoomCost(room) : 0;
     const std::int64_t crowns = config->getCrownPerHead(room, variation, mode);
     if (players == 2) {

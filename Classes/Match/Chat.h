@@ -31,6 +31,6 @@ private:
     std::string _actorName;
     std::string _message;
     std::int64_t _timeStamp = 0;
-    LudoColor _color = 0;
+    LudoColor _color = Color::NONE;
     bool _leftAligned = false;
 };

@@ -18,12 +18,12 @@ public:
     ~PageExtra() override = default;
 
     int players = 0;             // seats of the match: 2, 3 or 4 ("PP")
-    BattleMode battleMode = 0;   // "MO"
-    Variation variation = 0;     // "GT"
+    BattleMode battleMode = Mode::NONE;     // "MO"
+    Variation variation = Variant::CLASSIC;  // "GT"
     int amount = 0;              // entry fee in coins ("CS")
     std::string text;
     // "text": the caption while players are found; "type": "CREATE" or "JOIN" for private
     // tables; "players": the offline seats, "1".."n" to player maps.
     ValueMap extras;
-    RoomType roomType = 0;       // "RT"
+    RoomType roomType = Room::NONE;         // "RT"
 };

@@ -18,7 +18,7 @@ constexpr int kSix = DiceNumber::SIX;
 
 // Where a token leaves the shared track for its home column.
 int turnOffPoint(LudoColor color, Variation variation) {
-    return variation == 1 ? BoardHelper::getOriginPoint(color) : BoardHelper::preGoalPathPoint(color);
+    return variation == Variant::FAST ? BoardHelper::getOriginPoint(color) : BoardHelper::preGoalPathPoint(color);
 }
 
 bool isOnTrack(const Piece* piece) {
@@ -125,9 +125,9 @@ void Player::rollAgain() {
 
 void Player::rollDice() {
     if (!isBot()) return;
-    if (_gameType == 0) {
+    if (_gameType == Game::LUDO) {
         if (_gameBot) _gameBot->replyDiceRoll();
-    } else if (_gameType == 1) {
+    } else if (_gameType == Game::SNAKES_LADDERS) {
         if (_ssBot) _ssBot->replyDiceRoll();
     }
 }
@@ -288,7 +288,7 @@ ValueVector Player::getMovablePieces() const {
     ValueVector movable;
     for (int token = 1; token <= static_cast<int>(_pieces.size()); ++token) {
         // The options do not depend on the variation.
-        if (!getOptionsForPiece(token, 0).empty()) movable.emplace_back(token);
+        if (!getOptionsForPiece(token, Variant::CLASSIC).empty()) movable.emplace_back(token);
     }
     return movable;
 }
@@ -328,7 +328,7 @@ int Player::getPiecesInGoal() const {
 }
 
 std::string Player::getStatus() const {
-    if (_gameType == 1) {
+    if (_gameType == Game::SNAKES_LADDERS) {
         const Piece* first = getPieceByIndex(1);
         return first ? std::to_string(first->getGlobalBoxIndex()) : std::string();
     }

@@ -132,7 +132,7 @@ Gift* ConfigController::getGiftById(const std::string& giftId) const {
     return found == _gifts.end() ? nullptr : found->second;
 }
 
-std::int64_t ConfigController::getRoomCost(int roomType) {
+std::int64_t ConfigController::getRoomCost(RoomType roomType) {
     const std::string key = std::to_string(roomType);
     auto found = _roomCosts.find(key);
     if (found != _roomCosts.end()) return found->second.asLong();
@@ -142,10 +142,10 @@ std::int64_t ConfigController::getRoomCost(int roomType) {
     return found == _roomCosts.end() ? 0 : found->second.asLong();
 }
 
-int ConfigController::getCrownPerHead(int roomType, int variation, int battleMode) const {
+int ConfigController::getCrownPerHead(RoomType roomType, Variation variation, BattleMode battleMode) const {
     int crowns = 2 * roomType;
-    if (variation == 1) crowns += 3;
-    if (battleMode == 3) crowns += 15;
+    if (variation == Variant::FAST) crowns += 3;
+    if (battleMode == Mode::PRIVATE_TABLE) crowns += 15;
     return crowns;
 }
 
@@ -183,7 +183,7 @@ ValueMap ConfigController::getSomeBots(int count) const {
     ValueMap bots;
     for (int i = 1; i <= count; ++i) {
         ValueMap bot;
-        bot["PT"] = 1;
+        bot["PT"] = static_cast<int>(PLAYER_BOT);
         bot["NM"] = "Guest" + std::to_string(Globals::getRand(1000, 50000));
         bot["LV"] = static_cast<int>(Globals::getRand(1, 8));
         bots[std::to_string(i)] = std::move(bot);

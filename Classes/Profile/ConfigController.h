@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Singleton.h"
+#include "Match/MatchTypes.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
@@ -40,9 +41,9 @@ public:
     void setRoomCosts(const ValueMap& costs) { _roomCosts = costs; }
     // Entry fee of a room tier. A tier the current table lacks replaces the whole table with
     // baseConfig "ROOM_COSTS"; 0 when neither holds it.
-    std::int64_t getRoomCost(int roomType);
+    std::int64_t getRoomCost(RoomType roomType);
     // Crowns per opponent: 2 x tier, + 3 for the fast variation, + 15 at a private table.
-    int getCrownPerHead(int roomType, int variation, int battleMode) const;
+    int getCrownPerHead(RoomType roomType, Variation variation, BattleMode battleMode) const;
 
     // Level of a crown total from lvlConfig "level" (cumulative spans); 1 past the start, one
     // above the last level once the table's sum is reached.

@@ -7,6 +7,7 @@
 #include "Core/Globals.h"
 #include "Core/PWEventPublisher.h"
 #include "Core/UserLocalStorage.h"
+#include "Match/MatchTypes.h"
 #include "Network/GameController.h"
 #include "Network/NetworkController.h"
 #include "Profile/ConfigController.h"
@@ -344,7 +345,10 @@ void User::updateUsername(const std::string& name) {
 // --- identity
 
 ValueMap User::getValueMapInfo() const {
-    return ValueMap{{"PT", Value(3)}, {"NM", Value(_alias)}, {"LV", Value(_level)}, {"PC", Value(getProfilePic())}};
+    return ValueMap{{"PT", Value(static_cast<int>(PLAYER_USER))},
+                    {"NM", Value(_alias)},
+                    {"LV", Value(_level)},
+                    {"PC", Value(getProfilePic())}};
 }
 
 std::string User::getProfilePic() const {
