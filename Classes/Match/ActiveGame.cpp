@@ -26,11 +26,6 @@ ActiveGame::ActiveGame(const PageExtra& extra) : _currGameExtra(extra), _playerP
 
 ActiveGame::ActiveGame() = default;
 
-ActiveGame::~ActiveGame() {
-    for (auto& seat : _players) seat.second->release();
-    _players.clear();
-}
-
 void ActiveGame::populatePlayers(int count) {
     std::vector<LudoColor> colors;
     if (count == 4) {
@@ -42,14 +37,20 @@ void ActiveGame::populatePlayers(int count) {
     }
     for (LudoColor color : colors) {
         if (_players.count(color)) continue;
-        Player* seat = new (std::nothrow) Player(color, _gameType);
+        RefPtr<Player> seat = RefPtr<Player>::adopt(new (std::nothrow) Player(color, _gameType));
         if (seat) _players[color] = seat;
     }
 }
 
 Player* ActiveGame::getPlayerByColor(LudoColor color) const {
     auto it = _players.find(color);
-    return it != _players.end() ? it->second : nullptr;
+    return it != _players.end() ? it->second.get() : nullptr;
+}
+
+std::map<LudoColor, Player*> ActiveGame::getAllPlayers() const {
+    std::map<LudoColor, Player*> seats;
+    for (const auto& seat : _players) seats.emplace(seat.first, seat.second.get());
+    return seats;
 }
 
 Player* ActiveGame::getPlayerByIndex(int index) const {
@@ -61,7 +62,7 @@ Player* ActiveGame::getPlayerByIndex(int index) const {
 
 Player* ActiveGame::getMyPlayer() const {
     for (const auto& seat : _players) {
-        if (seat.second->isUser()) return seat.second;
+        if (seat.second->isUser()) return seat.second.get();
     }
     return nullptr;
 }
@@ -241,7 +242,7 @@ void ActiveGame::setRank(Player* seat, int rank) {
     _setRank(seat, rank);
     int settled = 0;
     for (const auto& other : _players) {
-        const Player* p = other.second;
+        const Player* p = other.second.get();
         if (p->isGameOver() || p->hasGameLeft() || p->getRank() != -1) ++settled;
     }
     if (settled + 1 == _playerPopulation) setState(GAME_ENDED, true);
@@ -274,7 +275,7 @@ bool ActiveGame::playerLeft(LudoColor color) {
 void ActiveGame::findAndSetRankOfLast() {
     const int rank = getAvailableRank(true);
     for (auto& seat : _players) {
-        if (seat.second->getRank() == -1) _setRank(seat.second, rank);
+        if (seat.second->getRank() == -1) _setRank(seat.second.get(), rank);
     }
 }
 
@@ -309,7 +310,7 @@ void ActiveGame::_setRank(Player* seat, int rank) {
 ValueMapIntKey ActiveGame::getGameEndReport() const {
     ValueMapIntKey report;
     for (const auto& entry : _players) {
-        const Player* seat = entry.second;
+        const Player* seat = entry.second.get();
         ValueMap line;
         line["color"] = seat->getPlayerColor();
         line["name"] = seat->getName();

@@ -23,7 +23,7 @@ public:
     ActiveGame();
     ActiveGame(const ActiveGame&) = delete;
     ActiveGame& operator=(const ActiveGame&) = delete;
-    ~ActiveGame() override;
+    ~ActiveGame() override = default;
 
     virtual PageExtra getCurrGameExtra() const { return _currGameExtra; }
     virtual void setCurrGameExtra(const PageExtra& extra) { _currGameExtra = extra; }
@@ -45,7 +45,8 @@ public:
     Player* getActivePlayer() const { return getPlayerByIndex(_activePlayerIndex); }
     // The seat of the device's user, or null.
     Player* getMyPlayer() const;
-    std::map<LudoColor, Player*> getAllPlayers() const { return _players; }
+    // Colour to seat; the seats stay owned by the match.
+    std::map<LudoColor, Player*> getAllPlayers() const;
     // The first colour whose seat is not playing yet; 0 when all are.
     LudoColor getNextColor() const;
     LudoColor chooseMyColor() const;
@@ -115,7 +116,7 @@ protected:
     std::int64_t _gameStartTime = 0;
     int _activePlayerIndex = Color::NONE;
     int _round = 0;
-    std::map<LudoColor, Player*> _players;
+    std::map<LudoColor, RefPtr<Player>> _players;
     std::vector<LudoColor> _readyColors;
     int _playerPopulation = 0;
     std::vector<LudoColor> _blockedColors;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "Match/MatchTypes.h"
@@ -68,7 +69,7 @@ public:
     // The seat owns the bot from here on (a previous one is deleted).
     void setGameBot(GameBot* bot);
     void setGameBot(SaanpSeedhiBot* bot);
-    GameBot* getLogicHandler() const { return _gameBot; }
+    GameBot* getLogicHandler() const { return _gameBot.get(); }
 
     // Turn state.
     void toggleTurn(bool on);
@@ -149,9 +150,9 @@ private:
     int _continousMovement = 0;
     ValueVector _rolledNumbers;
     ValueVector _preKilledNumbers;
-    std::array<Piece*, 4> _pieces{};
-    GameBot* _gameBot = nullptr;
-    SaanpSeedhiBot* _ssBot = nullptr;
+    std::array<RefPtr<Piece>, 4> _pieces;
+    std::unique_ptr<GameBot> _gameBot;
+    std::unique_ptr<SaanpSeedhiBot> _ssBot;
     int _undoCount = 0;
     int _lastWarnedSecond = 0;
 };

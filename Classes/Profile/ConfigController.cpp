@@ -49,10 +49,6 @@ bool ConfigController::init() {
     return Node::init();
 }
 
-ConfigController::~ConfigController() {
-    releaseGifts();
-}
-
 // --- generic access
 
 ValueMap& ConfigController::getConfig(const std::string& name) {
@@ -113,23 +109,19 @@ void ConfigController::initObjectFactory() {
     const ValueMap* gifts = mapIn("gifts", ConfigNames::GiftConfig);
     if (!gifts) return;
     for (const auto& entry : *gifts) {
-        auto* gift = new (std::nothrow) Gift();
+        RefPtr<Gift> gift = RefPtr<Gift>::adopt(new (std::nothrow) Gift());
         if (!gift) continue;
         // An entry that is not a map reads as an empty one: a gift without a picture.
         gift->initialize(entry.first, entry.second.asValueMap());
-        // A gift this replaces is not released: a caller may still hold it.
-        _gifts[entry.first] = gift;
+        RefPtr<Gift>& slot = _gifts[entry.first];
+        if (slot) _replacedGifts.push_back(slot);
+        slot = gift;
     }
-}
-
-void ConfigController::releaseGifts() {
-    for (auto& gift : _gifts) gift.second->release();
-    _gifts.clear();
 }
 
 Gift* ConfigController::getGiftById(const std::string& giftId) const {
     auto found = _gifts.find(giftId);
-    return found == _gifts.end() ? nullptr : found->second;
+    return found == _gifts.end() ? nullptr : found->second.get();
 }
 
 std::int64_t ConfigController::getRoomCost(RoomType roomType) {

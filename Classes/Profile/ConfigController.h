@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "Core/Singleton.h"
+#include "Match/Gift.h"
 #include "Match/MatchTypes.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 
 using namespace engine;
 
-class Gift;
 class Reward;
 
 // The one store of the configuration files shipped with the game (name + ".json" on the
@@ -35,7 +36,7 @@ public:
     // missing or not a map.
     void initObjectFactory();
     Gift* getGiftById(const std::string& giftId) const;
-    const std::map<std::string, Gift*>& getAllGifts() const { return _gifts; }
+    const std::map<std::string, RefPtr<Gift>>& getAllGifts() const { return _gifts; }
 
     ValueMap& getRoomCosts() { return _roomCosts; }
     void setRoomCosts(const ValueMap& costs) { _roomCosts = costs; }
@@ -99,7 +100,7 @@ public:
 
 protected:
     ConfigController() = default;
-    ~ConfigController() override;
+    ~ConfigController() override = default;
 
 private:
     friend class Singleton<ConfigController>;
@@ -107,13 +108,14 @@ private:
     void onSingletonCreated() { initObjectFactory(); }
 
     const ValueMap* mapIn(const std::string& key, const std::string& name);
-    void releaseGifts();
     float floatFromNumberedMap(const std::string& key, int n);
     std::string randomTextOf(const ValueVector& list) const;
 
     std::map<std::string, ValueMap> _configCache;
     ValueMap _lastRead;
-    std::map<std::string, Gift*> _gifts;
+    std::map<std::string, RefPtr<Gift>> _gifts;
+    // Gifts a later catalogue replaced, kept while the store lives: a caller may still hold one.
+    std::vector<RefPtr<Gift>> _replacedGifts;
     ValueMap _roomCosts;
     std::vector<Color3B> _counterColors;
     bool _counterColorsRead = false;

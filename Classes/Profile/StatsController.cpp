@@ -30,8 +30,6 @@ bool StatsController::init() {
 
 StatsController::~StatsController() {
     HttpClient::getInstance()->cancelOwner(this);
-    for (StatsBase* record : _queue) record->release();
-    _queue.clear();
 }
 
 void StatsController::armFrameCheck() {
@@ -63,8 +61,7 @@ void StatsController::count(std::string group, int value, std::string s1, std::s
 
 void StatsController::appendToStatsCounterQueue(StatsBase* record, bool flush) {
     if (!record) return;
-    record->retain();
-    _queue.push_back(record);
+    _queue.emplace_back(record);
     if (_queue.size() >= kQueueDispatchSize || flush) dispatchStatsFromMemory(flush);
 }
 
@@ -120,10 +117,9 @@ void StatsController::dispatchStats(bool fromDisk, bool) {
 
 std::string StatsController::serializeCounterQueue() {
     std::string batch;
-    for (StatsBase* record : _queue) {
+    for (const RefPtr<StatsBase>& record : _queue) {
         batch += "|";
         batch += record->serialize();
-        record->release();
     }
     _queue.clear();
     batch += _pending;

@@ -6,6 +6,7 @@
 
 #include "Core/Singleton.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 class HttpClient;
@@ -14,7 +15,7 @@ class HttpResponse;
 
 using namespace engine;
 
-class StatsBase;
+#include "Profile/StatsBase.h"
 
 // Queues telemetry records and uploads them in batches with an HTTP POST to the stats server:
 // "p=<player id>,<session id>,<install os>" followed by "|<record line>" per record, oldest
@@ -75,7 +76,7 @@ private:
 
     std::string leftoverPath() const;
 
-    std::vector<StatsBase*> _queue;
+    std::vector<RefPtr<StatsBase>> _queue;
     std::string _statsUrl;
     std::string _pending;
     bool _capturing = false;

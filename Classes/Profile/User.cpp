@@ -50,7 +50,6 @@ User::User()
 
 User::~User() {
     unscheduleUpdate();
-    if (_referralReward) _referralReward->release();
 }
 
 bool User::init() {
@@ -312,8 +311,8 @@ bool User::willShowAdAfterGameEnd() const {
 // --- referral and name
 
 Reward* User::getReferralReward() {
-    if (_referralReward) return _referralReward;
-    _referralReward = new (std::nothrow) Reward();
+    if (_referralReward) return _referralReward.get();
+    _referralReward = RefPtr<Reward>::adopt(new (std::nothrow) Reward());
     if (!_referralReward) return nullptr;
     auto invite = _userSetting.find("invite");
     if (invite != _userSetting.end()) {
@@ -321,7 +320,7 @@ Reward* User::getReferralReward() {
     } else {
         _referralReward->initialize(20, 0, 0);
     }
-    return _referralReward;
+    return _referralReward.get();
 }
 
 bool User::checkPendingReward(const std::string& name) const {

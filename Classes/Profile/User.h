@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "Profile/Reward.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
 using namespace engine;
-
-class Reward;
 
 // The user record's "stats" counters; nothing in the game reads them.
 struct UserStats {
@@ -170,6 +170,6 @@ private:
     bool _payer = false;
     bool _showAdAfterGameEnd = false;
     std::string _adNetwork;
-    Reward* _referralReward = nullptr;
+    RefPtr<Reward> _referralReward;
     UserStats _userStats;
 };

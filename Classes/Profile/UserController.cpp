@@ -38,23 +38,16 @@ bool UserController::init() {
 UserController::~UserController() {
     PWEventListener::removeAllListenerForTarget(this);
     unscheduleAllCallbacks();
-    if (_currentUser) _currentUser->release();
-    _currentUser = nullptr;
-    // Nobody else holds the rewards that never reached the top bar.
-    for (Reward* reward : _pendingHudChanges) reward->release();
-    _pendingHudChanges.clear();
+    // The queue's references go with it: nobody else holds the rewards that never reached the
+    // top bar.
 }
 
 User* UserController::getCurrentUser() {
     if (!_currentUser) {
-        auto* user = new (std::nothrow) User();
-        if (user && user->init()) {
-            _currentUser = user;
-        } else {
-            delete user;
-        }
+        RefPtr<User> user = RefPtr<User>::adopt(new (std::nothrow) User());
+        if (user && user->init()) _currentUser = user;
     }
-    return _currentUser;
+    return _currentUser.get();
 }
 
 // --- user-route answers
@@ -164,12 +157,14 @@ void UserController::toggleChat(bool on) {
 // --- top-bar queue
 
 void UserController::addToPendingHudChange(Reward* reward) {
-    if (reward) _pendingHudChanges.push_back(reward);
+    if (reward) _pendingHudChanges.push_back(RefPtr<Reward>::adopt(reward));
 }
 
 Reward* UserController::popPendingHudChange() {
     if (_pendingHudChanges.empty()) return nullptr;
-    Reward* reward = _pendingHudChanges.front();
+    Reward* reward = _pendingHudChanges.front().get();
+    // The queue's reference passes to the caller, who releases it once the reward is shown.
+    reward->retain();
     _pendingHudChanges.pop_front();
     return reward;
 }

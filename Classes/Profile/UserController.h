@@ -4,14 +4,15 @@
 #include <string>
 
 #include "Core/Singleton.h"
+#include "Profile/Reward.h"
+#include "Profile/User.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 
 using namespace engine;
 
 class LoginData;
 class Packet;
-class Reward;
-class User;
 
 // Owns the signed-in player's profile and speaks the user side of the server conversation:
 // asks for the user record ("ug") once the connection is joined, loads each record ("UR") and
@@ -69,6 +70,6 @@ protected:
 private:
     friend class Singleton<UserController>;
 
-    User* _currentUser = nullptr;
-    std::deque<Reward*> _pendingHudChanges;
+    RefPtr<User> _currentUser;
+    std::deque<RefPtr<Reward>> _pendingHudChanges;
 };
