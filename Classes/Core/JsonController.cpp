@@ -12,6 +12,8 @@
 
 #include "engine/platform/FileUtils.h"
 
+using namespace engine;
+
 namespace {
 
 // Hands the reader's events to a document. It refuses a nesting deeper than the bound, so a

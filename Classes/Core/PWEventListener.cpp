@@ -5,6 +5,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 
+using namespace engine;
+
 PWEventListener::ListenerCache& PWEventListener::listenerCache() {
     // Built on first use so that listeners made during static initialisation find it.
     static ListenerCache cache;

@@ -3,6 +3,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 
+using namespace engine;
+
 void PWEventPublisher::publishEvent(std::string name, Value value) {
     // The listeners copy from this frame's value, so a nested publication or a reset() from
     // inside a handler cannot pull it away.

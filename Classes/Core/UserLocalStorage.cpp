@@ -8,6 +8,8 @@
 #include "Core/Globals.h"
 #include "engine/base/UserDefault.h"
 
+using namespace engine;
+
 namespace {
 
 constexpr const char* kFirstRunMarker = "PW:lastWrittenTime";

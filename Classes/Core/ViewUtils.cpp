@@ -8,6 +8,8 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/ui/Text.h"
 
+using namespace engine;
+
 namespace {
 
 struct ColorRow {

@@ -2,6 +2,8 @@
 
 #include <new>
 
+using namespace engine;
+
 bool ActiveChat::getAlignment(const Chat* line) const {
     return line && line->getColor() == _myColor;
 }

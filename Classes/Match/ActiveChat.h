@@ -8,10 +8,8 @@
 #include "Match/MatchTypes.h"
 #include "engine/base/Ref.h"
 
-using namespace engine;
-
 // The chat history of one match, oldest line first. Owns its lines.
-class ActiveChat : public Ref {
+class ActiveChat : public engine::Ref {
 public:
     ActiveChat() = default;
     ~ActiveChat() override = default;
@@ -26,7 +24,7 @@ public:
     std::vector<PWScrollData*>* getAllChats() { return &_chats; }
 
 private:
-    std::vector<RefPtr<Chat>> _lines;
+    std::vector<engine::RefPtr<Chat>> _lines;
     // _lines as the recycling list takes it, in the same order.
     std::vector<PWScrollData*> _chats;
     LudoColor _myColor = Color::NONE;

@@ -12,6 +12,8 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 
+using namespace engine;
+
 namespace {
 
 constexpr float kRedCountdownSeconds = 2.0f;

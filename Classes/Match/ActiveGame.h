@@ -11,12 +11,10 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 // The model of one match: how it was opened, the seats by colour, whose turn it is, the match
 // state and clock, the match id, and the ranks and prizes at the end. Created and deleted by
 // its controller; it owns its seats.
-class ActiveGame : public Ref {
+class ActiveGame : public engine::Ref {
 public:
     explicit ActiveGame(const PageExtra& extra);
     // An empty model: no seats, an empty opening.
@@ -50,7 +48,7 @@ public:
     // The first colour whose seat is not playing yet; 0 when all are.
     LudoColor getNextColor() const;
     LudoColor chooseMyColor() const;
-    void setPlayerInfo(LudoColor color, const ValueMap& info);
+    void setPlayerInfo(LudoColor color, const engine::ValueMap& info);
     void removePlayer(LudoColor color);
     bool isAllPlayerReady() const { return getReadyPlayerCount() == _playerPopulation; }
     int getReadyPlayerCount() const { return static_cast<int>(_readyColors.size()); }
@@ -60,7 +58,7 @@ public:
     void blockUser(LudoColor color) { _blockedColors.push_back(color); }
     bool isBlocked(LudoColor color) const;
     // Restores a seat's turn after a resynchronisation ("TL", "DR", "UN").
-    void reconnectPlayer(LudoColor color, const ValueMap& info);
+    void reconnectPlayer(LudoColor color, const engine::ValueMap& info);
 
     // The colour after the given one in turn order.
     int getNext(int color) const;
@@ -100,7 +98,7 @@ public:
     // Rank and prize of one seat; the device's user is credited once per match id.
     void _setRank(Player* seat, int rank);
     // Rank -> {"color", "name", "coinWin", "crownWin"}.
-    ValueMapIntKey getGameEndReport() const;
+    engine::ValueMapIntKey getGameEndReport() const;
 
 protected:
     // The colour facing red at a table of two.
@@ -116,7 +114,7 @@ protected:
     std::int64_t _gameStartTime = 0;
     int _activePlayerIndex = Color::NONE;
     int _round = 0;
-    std::map<LudoColor, RefPtr<Player>> _players;
+    std::map<LudoColor, engine::RefPtr<Player>> _players;
     std::vector<LudoColor> _readyColors;
     int _playerPopulation = 0;
     std::vector<LudoColor> _blockedColors;

@@ -9,6 +9,8 @@
 #include "Core/Globals.h"
 #include "Profile/ConfigController.h"
 
+using namespace engine;
+
 namespace {
 
 struct ColorFields {

@@ -12,7 +12,7 @@ public:
     Chat() = default;
     ~Chat() override = default;
 
-    using Node::init;
+    using engine::Node::init;
     bool init(const std::string& actor, const std::string& message, std::int64_t timeStamp, LudoColor color);
 
     virtual const std::string& getActorName() const { return _actorName; }

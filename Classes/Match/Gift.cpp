@@ -8,6 +8,8 @@
 #include "Profile/UserController.h"
 #include "engine/2d/SpriteFrameCache.h"
 
+using namespace engine;
+
 namespace {
 
 constexpr int kCoins = 1;

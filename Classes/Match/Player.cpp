@@ -11,6 +11,8 @@
 #include "Profile/ConfigController.h"
 #include "SnakesLadders/SaanpSeedhiBot.h"
 
+using namespace engine;
+
 namespace {
 
 constexpr const char* kWarningSound = "warning.mp3";

@@ -4,6 +4,8 @@
 #include "Network/NetworkController.h"
 #include "Network/Packet.h"
 
+using namespace engine;
+
 namespace {
 // The user-route payload type of a currency or xp change.
 constexpr const char* kCurrencyDelta = "CD";

@@ -6,8 +6,6 @@
 #include "Core/Singleton.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 class IPacket;
 class Packet;
 
@@ -21,7 +19,7 @@ public:
     // The packet's type and fields on the game route; the packet is neither kept nor released.
     void sendPacket(Packet* packet);
     // A copy of the map under the payload type uri, on the game route.
-    void sendMessage(const std::string& uri, const ValueMap& payload);
+    void sendMessage(const std::string& uri, const engine::ValueMap& payload);
     // A change of "coins", "potions" or "xp" by a signed amount, as a 64-bit value.
     void sendDelta(const std::string& name, std::int64_t amount);
 

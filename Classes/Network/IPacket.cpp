@@ -9,6 +9,8 @@
 #include "Core/Constants.h"
 #include "Core/JsonController.h"
 
+using namespace engine;
+
 namespace {
 
 // The envelope's own key; no other message uses it.

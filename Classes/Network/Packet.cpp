@@ -12,6 +12,8 @@
 #include "Network/UserGetResponsePkt.h"
 #include "Network/WordListPkt.h"
 
+using namespace engine;
+
 namespace {
 
 const Value* entryOf(const ValueMap& map, const std::string& key) {

@@ -7,6 +7,8 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 
+using namespace engine;
+
 namespace {
 User* currentUser() {
     return UserController::sharedController()->getCurrentUser();

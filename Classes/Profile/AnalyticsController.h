@@ -5,8 +5,6 @@
 #include "Core/Singleton.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 // The one way the game reports telemetry. count() hands the record to the stats uploader; the
 // other operations are hooks named after outside analytics services and do nothing visible.
 // Stateless: the records live in the stats controller. UI thread only.
@@ -19,13 +17,13 @@ public:
     void count(std::string group, int value, std::string s1, std::string s2, std::string s3, std::string s4,
                std::string s5);
 
-    void flurryLogEvent(std::string name, ValueMap params);
-    void flurryLogEventWithData(std::string name, ValueMap params);
+    void flurryLogEvent(std::string name, engine::ValueMap params);
+    void flurryLogEventWithData(std::string name, engine::ValueMap params);
     void gaSetUser(const std::string& userId) {}
     void gaLogEvent(const std::string& category, const std::string& action, const std::string& label, int value) {}
     void gaLogScreen(const std::string& screen) {}
-    void fbLogEvent(const std::string& name, const ValueMap& params) {}
-    void fbLogEventWithUserData(const std::string& name, const ValueMap& params) {}
+    void fbLogEvent(const std::string& name, const engine::ValueMap& params) {}
+    void fbLogEventWithUserData(const std::string& name, const engine::ValueMap& params) {}
 
 private:
     friend class Singleton<AnalyticsController>;

@@ -13,6 +13,8 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 
+using namespace engine;
+
 namespace {
 
 const ValueVector kEmptyVector;

@@ -11,6 +11,8 @@
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/FileUtils.h"
 
+using namespace engine;
+
 namespace {
 constexpr const char* kQuickRetryKey = "statsQuickRetry";
 constexpr const char* kDiskRetryKey = "statsDiskRetry";

@@ -13,8 +13,6 @@ class HttpClient;
 class HttpResponse;
 }  // namespace engine
 
-using namespace engine;
-
 #include "Profile/StatsBase.h"
 
 // Queues telemetry records and uploads them in batches with an HTTP POST to the stats server:
@@ -23,7 +21,7 @@ using namespace engine;
 // wait, or every 5 s (50 s while a Ludo match runs). Nothing is sent before a player id is
 // known; the records wait. An engine node outside the scene; it enters itself so that its
 // per-frame check runs. Never destroyed by the game. UI thread only.
-class StatsController : public Node {
+class StatsController : public engine::Node {
 public:
     static constexpr int kQueueDispatchSize = 5;
     static constexpr int kConnectTimeoutMs = 30000;
@@ -58,7 +56,7 @@ public:
     std::string readCounterStatsFromDisk();
     // Adds the batch of the queue to the leftover file.
     void flushToDisk();
-    void onHttpRequestCompleted(HttpClient* client, HttpResponse* response);
+    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
     bool isStatsCapturingEnabled() const { return _capturing; }
 
     std::size_t getQueueSize() const { return _queue.size(); }
@@ -76,7 +74,7 @@ private:
 
     std::string leftoverPath() const;
 
-    std::vector<RefPtr<StatsBase>> _queue;
+    std::vector<engine::RefPtr<StatsBase>> _queue;
     std::string _statsUrl;
     std::string _pending;
     bool _capturing = false;

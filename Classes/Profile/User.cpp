@@ -14,6 +14,8 @@
 #include "Profile/ProfileSettings.h"
 #include "Profile/Reward.h"
 
+using namespace engine;
+
 namespace {
 
 int clampToInt(std::int64_t v) {
@@ -316,7 +318,9 @@ Reward* User::getReferralReward() {
     if (!_referralReward) return nullptr;
     auto invite = _userSetting.find("invite");
     if (invite != _userSetting.end()) {
-        if (invite->second.getType() == Value::Type::VECTOR) _referralReward->initialize(invite->second.asValueVector());
+        if (invite->second.getType() == Value::Type::VECTOR) {
+            _referralReward->initialize(invite->second.asValueVector());
+        }
     } else {
         _referralReward->initialize(20, 0, 0);
     }

@@ -17,6 +17,8 @@
 #include "Profile/User.h"
 #include "Shell/CrashlyticsContext.h"
 
+using namespace engine;
+
 namespace {
 
 void publish(const char* name, const Value& value) {

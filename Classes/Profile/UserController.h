@@ -9,8 +9,6 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Ref.h"
 
-using namespace engine;
-
 class LoginData;
 class Packet;
 
@@ -21,7 +19,7 @@ class Packet;
 // vibration and chat switches, and keeps the queue of rewards the lobby's top bar shows one
 // after another. An engine node outside the scene; it enters itself so that its timers run.
 // UI thread only.
-class UserController : public Node {
+class UserController : public engine::Node {
 public:
     static constexpr float kUnlockInitialDelay = 10.f;
     static constexpr const char* kUnlockInitialKey = "unlockInitial";
@@ -70,6 +68,6 @@ protected:
 private:
     friend class Singleton<UserController>;
 
-    RefPtr<User> _currentUser;
-    std::deque<RefPtr<Reward>> _pendingHudChanges;
+    engine::RefPtr<User> _currentUser;
+    std::deque<engine::RefPtr<Reward>> _pendingHudChanges;
 };

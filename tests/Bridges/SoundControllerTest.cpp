@@ -8,6 +8,8 @@
 #include "engine/audio/AudioPlayback.h"
 #include "engine/platform/FileUtils.h"
 
+using namespace engine;
+
 namespace {
 
 class SoundEffects : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "Core/Constants.h"
 #include "Core/Globals.h"
 
+using namespace engine;
+
 // The texts are usable in constant expressions, so they are ready before any dynamic
 // initialiser of another translation unit reads them.
 static_assert(Events::EVENT_ROUTER_OPEN[0] == 'e', "constant-initialised text");

@@ -12,6 +12,8 @@
 #include "engine/base/EventDispatcher.h"
 #include "support/EngineFixture.h"
 
+using namespace engine;
+
 namespace {
 
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }

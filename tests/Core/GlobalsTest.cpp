@@ -14,6 +14,8 @@
 #include "engine/base/Window.h"
 #include "support/ClockGuard.h"
 
+using namespace engine;
+
 namespace {
 
 using test_support::ClockGuard;

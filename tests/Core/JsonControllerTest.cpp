@@ -16,6 +16,8 @@
 #include "engine/platform/FileUtils.h"
 #include "support/JsonTestText.h"
 
+using namespace engine;
+
 using test_support::nestedJson;
 
 TEST(JsonWrite, PrettyLayout) {

@@ -15,6 +15,8 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 
+using namespace engine;
+
 using match_test::ints;
 using match_test::values;
 

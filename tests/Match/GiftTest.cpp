@@ -11,6 +11,8 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "support/ConfigFolder.h"
 
+using namespace engine;
+
 namespace {
 
 ValueMap entry(int costType, int cost, const char* image) {

@@ -23,6 +23,8 @@
 #include "support/EngineFixture.h"
 #include "support/RecordingProtocol.h"
 
+using namespace engine;
+
 using profile_test::EventRecorder;
 using profile_test::FreshLocalStore;
 using test_support::RecordingProtocol;
