@@ -1,7 +1,7 @@
 #include "Core/PWEventPublisher.h"
 
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 
 using namespace engine;
 
