@@ -190,6 +190,9 @@ void ActiveGame::updatePlayers(float dt) {
 
 float ActiveGame::getGiftCostMultiplier() const {
     if (getCurrGameMode() == Mode::PRIVATE_TABLE) return 0.5f;
+    // A match without a fee tier (offline play) costs nothing: asking the store for tier 0, which
+    // the server's table lacks, would swap that whole table for the shipped fees.
+    if (_currGameExtra.roomType == Room::NONE) return 0.2f;
     const std::int64_t cost = ConfigController::sharedController()->getRoomCost(_currGameExtra.roomType);
     if (cost <= 0) return 0.2f;
     return std::min(static_cast<float>(static_cast<double>(cost) / 10000.0), 2.5f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "Core/Constants.h"
@@ -29,6 +30,15 @@ constexpr std::array<ColorFields, 4> kColorFields{{
 
 const std::array<int, 4> kGlobes{1, 14, 27, 40};
 const std::array<int, 4> kStars{9, 22, 35, 48};
+
+// times x amount as a prize field holds it: 0 for anything not above 0, at most INT32_MAX. A
+// server fee is a 64-bit number; narrowing the product would turn a large one negative.
+std::int32_t prizeOf(std::int64_t times, std::int64_t amount) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (times <= 0 || amount <= 0) return 0;
+    if (amount > kMax / times) return static_cast<std::int32_t>(kMax);
+    return static_cast<std::int32_t>(times * amount);
+}
 
 const ColorFields* fieldsOf(LudoColor color) {
     if (!Color::isSeat(color)) return nullptr;
@@ -90,15 +100,15 @@ GameEndRewards BoardHelper::getGameReward(BattleMode mode, Variation variation, 
     const std::int64_t cost = paysCoins ? config->getRoomCost(room) : 0;
     const std::int64_t crowns = config->getCrownPerHead(room, variation, mode);
     if (players == 2) {
-        prize.firstCrowns = static_cast<std::int32_t>(2 * crowns);
-        if (paysCoins) prize.firstCoins = static_cast<std::int32_t>(2 * cost);
+        prize.firstCrowns = prizeOf(2, crowns);
+        if (paysCoins) prize.firstCoins = prizeOf(2, cost);
     } else if (players > 2) {
-        const std::int64_t opponents = players - 1;
-        prize.firstCrowns = static_cast<std::int32_t>(opponents * crowns);
-        prize.secondCrowns = static_cast<std::int32_t>(crowns);
+        const std::int64_t opponents = std::int64_t{players} - 1;
+        prize.firstCrowns = prizeOf(opponents, crowns);
+        prize.secondCrowns = prizeOf(1, crowns);
         if (paysCoins) {
-            prize.firstCoins = static_cast<std::int32_t>(opponents * cost);
-            prize.secondCoins = static_cast<std::int32_t>(cost);
+            prize.firstCoins = prizeOf(opponents, cost);
+            prize.secondCoins = prizeOf(1, cost);
         }
     }
     return prize;

@@ -1,7 +1,9 @@
 #include "Profile/ConfigController.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <new>
 
 #include "Core/Constants.h"
@@ -137,10 +139,12 @@ std::int64_t ConfigController::getRoomCost(RoomType roomType) {
 }
 
 int ConfigController::getCrownPerHead(RoomType roomType, Variation variation, BattleMode battleMode) const {
-    int crowns = 2 * roomType;
+    // In 64 bits and saturated: a room type off the wire may be any integer.
+    std::int64_t crowns = 2 * std::int64_t{roomType};
     if (variation == Variant::FAST) crowns += 3;
     if (battleMode == Mode::PRIVATE_TABLE) crowns += 15;
-    return crowns;
+    return static_cast<int>(std::clamp<std::int64_t>(crowns, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 std::int64_t ConfigController::getLevelForXp(std::int64_t xp) {
