@@ -9,7 +9,7 @@
 #include "engine/base/Value.h"
 
 // Still exported for Match/GameBot.cpp, which names engine classes unqualified; goes with it.
-using namespace engine;  // NOLINT
+using namespace engine;
 
 // The crash reporter's context record; the application shell defines and fills it.
 struct CrashlyticsContext;
