@@ -4,6 +4,7 @@
 
 #include "Core/Constants.h"
 #include "Match/ActiveGame.h"
+#include "Network/IPacket.h"
 #include "Network/NetworkController.h"
 
 BoardController* BoardController::_instance = nullptr;
@@ -64,3 +65,7 @@ void BoardController::blockChat(LudoColor color) {
 }
 
 void BoardController::shareInvite(const std::string&) {}
+
+void BoardController::onPacketReceive(IPacket* packet) {
+    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
+}

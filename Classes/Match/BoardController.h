@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Match/MatchTypes.h"
 #include "Match/PageExtra.h"
@@ -9,6 +10,7 @@
 #include "engine/base/Value.h"
 
 class ActiveGame;
+class IPacket;
 
 // Still a minimal stand-in of the Ludo match controller: it holds the match model the board
 // page asks about and answers the page's calls in their least form. It lacks match set-up,
@@ -28,6 +30,7 @@ public:
     bool isGameRunning() const;
     // A match model exists in its ended state (its result is shown).
     bool isGameInResultScreen() const;
+    // The match in progress; null while no match model exists.
     ActiveGame* getActiveGame() const { return _activeGame.get(); }
     std::string getGameExitWarnMessage() const;
 
@@ -42,10 +45,16 @@ public:
     // Not shared yet.
     void shareInvite(const std::string& source);
 
+    // The game-route hand-over: it only notes each envelope's payload type; the caller keeps
+    // the envelope.
+    void onPacketReceive(IPacket* packet);
+    const std::vector<std::string>& receivedPayloadTypes() const { return _receivedPayloadTypes; }
+
 private:
     BoardController() = default;
     ~BoardController() override;
     static BoardController* _instance;
 
     engine::RefPtr<ActiveGame> _activeGame;
+    std::vector<std::string> _receivedPayloadTypes;
 };
