@@ -94,7 +94,11 @@ void TCPSocket::init(Delegate& d, const std::string& url) {
     port = endpoint.port;
     tls = endpoint.tls;
     threadHelper = engine::RefPtr<TcpThreadHelper>::adopt(new TcpThreadHelper());
-    threadHelper->createThread(*this);
+    if (!threadHelper->createThread(*this)) {
+        // The helper has queued the error; the attempt is over before it began.
+        std::int32_t connecting = STATE_CONNECTING;
+        state.compare_exchange_strong(connecting, STATE_ATTEMPT_ENDED);
+    }
 }
 
 void TCPSocket::send(const std::string& text) {
