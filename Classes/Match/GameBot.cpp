@@ -1,7 +1,7 @@
 #include "Match/GameBot.h"
 
 #include "Core/Globals.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 
 GameBot::~GameBot() {

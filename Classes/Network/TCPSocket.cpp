@@ -11,7 +11,7 @@
 
 #include "Network/TcpMessage.h"
 #include "Network/TcpThreadHelper.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/UIThread.h"
 

@@ -6,7 +6,7 @@
 
 #include "Network/TCPSocket.h"
 #include "Network/TcpMessage.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 
 namespace {
