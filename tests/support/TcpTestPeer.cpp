@@ -195,6 +195,11 @@ bool TcpTestPeer::clientClosed(std::size_t conn) const {
     return conn < _connections.size() && _connections[conn]->clientClosed;
 }
 
+bool TcpTestPeer::isOpen(std::size_t conn) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return conn < _connections.size() && _connections[conn]->fd >= 0 && !_connections[conn]->clientClosed;
+}
+
 template <typename Pred>
 bool TcpTestPeer::waitFor(Pred pred, std::chrono::milliseconds limit) const {
     std::unique_lock<std::mutex> lock(_mutex);

@@ -31,6 +31,7 @@ public:
     TcpTestPeer& operator=(const TcpTestPeer&) = delete;
 
     bool ok() const { return _listenFd >= 0; }
+    bool isTls() const { return _tls != nullptr; }
     int port() const { return _port; }
     // "<scheme>://127.0.0.1:<port>/ws".
     std::string url(const std::string& scheme = "ws") const;
@@ -56,6 +57,7 @@ public:
     std::vector<std::string> frames(std::size_t conn) const;
     std::string bytesReceived(std::size_t conn) const;
     bool clientClosed(std::size_t conn) const;  // the client's end of the stream arrived
+    bool isOpen(std::size_t conn) const;        // accepted, not reset, not ended by the client
 
     // Real-time waits (bounded; true when reached).
     bool waitForConnections(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
