@@ -284,6 +284,19 @@ TEST_P(TCPSocketStreamTest, ThePeerEndingMidFrameIsAnErrorAndNoMessage) {
     }
 }
 
+TEST_P(TCPSocketStreamTest, EachFrameThatCannotBeWrittenIsAnErrorOfItsOwn) {
+    open();
+    peer->reset(0);
+    ASSERT_TRUE(waitForError());  // the read fails first
+    socket->send("lost one");
+    socket->send("lost two");
+    ASSERT_TRUE(waitForEvents(4));
+    settle();
+    ASSERT_EQ(recorder.events.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(recorder.events[i].rfind("error:", 0), 0u) << recorder.events[i];
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_P(TCPSocketStreamTest, ASilentPeerKeepsTheConnectionAndCloseDuringTheReadIsPrompt) {
     open();
     settle(std::chrono::milliseconds(400));
