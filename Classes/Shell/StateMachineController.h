@@ -1,17 +1,18 @@
 #pragma once
 
 #include "Core/Singleton.h"
-#include "engine/base/Ref.h"
+#include "engine/2d/Node.h"
 
-// The start-up state machine. Still a minimal stand-in: the machine and its states do not exist
-// yet, so the soft restart finds no machine and does nothing.
-class StateMachineController : public engine::Ref {
+// Still a minimal stand-in: the soft restart alone. It lacks the start-up state machine (its
+// states, the reload state and the splash scene it shows), so reloadGame() always runs and
+// does not re-enter the start-up flow.
+class StateMachineController : public engine::Node {
 public:
     static StateMachineController* sharedController() { return Singleton<StateMachineController>::get(); }
-    static void reset() { Singleton<StateMachineController>::reset(); }
 
-    // The soft restart; nothing before the state machines exist.
-    void reloadGame() {}
+    // Resets the restartable controllers, clears the scheduler (the action manager's update is
+    // put back) and every event listener, and makes a new event publisher. UI thread only.
+    void reloadGame();
 
 private:
     friend class Singleton<StateMachineController>;
