@@ -18,7 +18,11 @@ class TcpMessage;
 class TcpThreadHelper;
 
 // A client for one TCP connection to the game server, framed with one terminator byte after
-// every message, with a network thread of its own.
+// every message, with a network thread of its own. The framing has no escaping, since the server
+// reads it so: a terminator inside a text splits it in two. Incoming pieces that are empty are
+// skipped, a message is its text up to a zero byte, and MAX_READ_BYTES without a terminator
+// fail the read. An error event (the peer's end included) stops reading but never closes the
+// socket: its owner decides.
 //
 // Threads: construction, init, send, close, getEndPoint, destruction and every delegate call
 // run on the UI thread; resolving, connecting, reading and writing run on the network thread,
