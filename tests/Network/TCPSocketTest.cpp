@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -437,6 +438,34 @@ TEST_F(TCPSocketTest, ASocketNeverInitialisedClosesWithoutATrace) {
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(200));
     settle(std::chrono::milliseconds(50));
     EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(TCPSocketTest, ANetworkThreadThatCannotStartIsAnErrorAndTheSocketStaysClosed) {
+    TcpTestPeer peer;
+    ASSERT_TRUE(peer.ok());
+    socket = std::make_unique<TCPSocket>();
+    {
+        // New threads ask for more stack than there is address space: none can start.
+        pthread_attr_t attributes;
+        ASSERT_EQ(pthread_getattr_default_np(&attributes), 0);
+        std::size_t stack = 0;
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_setstacksize(&attributes, std::size_t(1) << 50);
+        ASSERT_EQ(pthread_setattr_default_np(&attributes), 0);
+        socket->init(recorder, peer.url());
+        pthread_attr_setstacksize(&attributes, stack);
+        ASSERT_EQ(pthread_setattr_default_np(&attributes), 0);
+        pthread_attr_destroy(&attributes);
+    }
+    EXPECT_EQ(socket->getState(), TCPSocket::STATE_ATTEMPT_ENDED);
+    ASSERT_TRUE(waitForError());
+    EXPECT_EQ(recorder.events.size(), 1u);
+    EXPECT_FALSE(socket->isReady());
+    socket->send("nowhere");
+    settle(std::chrono::milliseconds(100));
+    EXPECT_EQ(peer.connections(), 0u);
+    socket->close();
+    EXPECT_EQ(recorder.events.back(), "close");
 }
 
 TEST_F(TCPSocketTest, TlsRefusesAPeerThatIsNotTrustedOrNotNamed) {
