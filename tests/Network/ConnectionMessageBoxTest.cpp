@@ -93,7 +93,9 @@ TEST_F(ConnectionMessageBoxTest, RefusalShowsAStubbornReloadBoxAndEndsReconnecti
     // "Reload" closes the box; the restart itself waits for the next frame.
     EXPECT_EQ(input.tapNode(Buttons::GP_LEFT_BTN), InputInjector::TapResult::TAPPED);
     EXPECT_EQ(popups->getOpenCount(), 0);
+    EXPECT_TRUE(Singleton<NetworkController>::exists());
     runFrames(1);
+    EXPECT_FALSE(Singleton<NetworkController>::exists());  // the soft restart destroyed it
 }
 
 TEST_F(ConnectionMessageBoxTest, WithoutANetworkEveryPopupClosesAndOneOkBoxOpens) {

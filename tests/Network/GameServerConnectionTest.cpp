@@ -47,6 +47,9 @@ TEST_F(GameServerConnectionTest, JoinsOnOpenAndAnswersEachHeartbeatAtOnce) {
     }
     EXPECT_EQ(server.count("ha"), 2u);
     EXPECT_TRUE(network->isJoined());
+    // With no user record yet, every join answer asks for it.
+    server.send(1, "JO", "");
+    EXPECT_TRUE(serverGot("us", "ug", 2));
     EXPECT_EQ(network->getCurrentConnection()->getRemoteEndpoint(), "127.0.0.1");
 }
 
@@ -265,6 +268,21 @@ TEST_F(GameServerConnectionTest, UserAndGameRoutesReachTheirControllers) {
     EXPECT_EQ(server.count("us", "ug"), 1u);
     EXPECT_EQ(SceneController::sharedController()->requestedPage(), "");
     EXPECT_TRUE(network->isJoined());
+}
+
+TEST_F(GameServerConnectionTest, ResetRemovesBothTimersAndTheNextUseConnectsAnew) {
+    NetworkController* network = joinedController();
+    for (int tick = 1; tick <= 4; ++tick) advance(5.f);
+    ASSERT_TRUE(network->isReconnectPending());  // the watchdog and a delayed connect are scheduled
+    NetworkController::reset();
+    ASSERT_TRUE(until([this] { return server.openConnections().empty(); }));
+    for (int i = 0; i < 4; ++i) advance(5.f);  // neither fires on the destroyed controller
+    EXPECT_EQ(attempts.size(), 1u);
+
+    network = joinedController();
+    EXPECT_EQ(attempts.size(), 2u);
+    EXPECT_EQ(network->getRetryCount(), 0);
+    EXPECT_EQ(server.connectionsAccepted(), 2);
 }
 
 TEST_F(GameServerConnectionTest, ServerThatNeverAnswersTheConnectEndsInAnErrorAndBacksOff) {
