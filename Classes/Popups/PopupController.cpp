@@ -24,3 +24,7 @@ void PopupController::closePopup(bool all) {
     if (all) _stubborn.clear();
     else if (!_stubborn.empty()) _stubborn.pop_back();
 }
+
+void PopupController::openGameEndPopup(const std::string&, int, int, int, ValueMapIntKey) { _stubborn.push_back(true); }
+
+void PopupController::openGameEndPopupOffline(ValueMapIntKey) { _stubborn.push_back(true); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 
 using namespace engine;
 
@@ -32,6 +33,9 @@ public:
     void hideTopPopup() { closePopup(false); }
     bool isTopPopupStubborn() const { return !_stubborn.empty() && _stubborn.back(); }
     bool isPopupOpen() const { return !_stubborn.empty(); }
+    // Still minimal: a match's result only opens a stubborn level; no result screen is shown.
+    void openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon, ValueMapIntKey report);
+    void openGameEndPopupOffline(ValueMapIntKey report);
 
 private:
     PopupController() = default;
