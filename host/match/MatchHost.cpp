@@ -11,6 +11,7 @@
 #include "Match/Player.h"
 #include "Views/GameBoard.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Window.h"
@@ -51,6 +52,7 @@ public:
         director->setAnimationInterval(1.f / 30.f);
         director->setDesignResolutionSize(300.f, 450.f, engine::ResolutionPolicy::FIXED_WIDTH);
         engine::FileUtils::getInstance()->setSearchPaths({"config"});
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(engine::SpriteFrameCache::ALL_SHEETS);
         engine::Scene* scene = engine::Scene::create();
         if (!scene) return false;
         director->runWithScene(scene);
