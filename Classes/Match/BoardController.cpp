@@ -33,7 +33,6 @@
 #include "engine/base/Scheduler.h"
 
 #include <cstdlib>
-#include <ctime>
 
 using namespace engine;
 
@@ -92,7 +91,7 @@ void queueLobby() {
 }  // namespace
 
 BoardController::BoardController() {
-    srand48(static_cast<long>(std::time(nullptr)));
+    srand48(static_cast<long>(Globals::secondNow()));
 }
 
 BoardController::~BoardController() {
