@@ -6,8 +6,8 @@
 
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInterval.h"
+#include "engine/2d/Director.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
 
 using namespace engine;
 

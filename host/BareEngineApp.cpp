@@ -1,7 +1,7 @@
 #include "BareEngineApp.h"
 
+#include "engine/2d/Director.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
 #include "engine/base/Window.h"
 
 namespace host {

@@ -8,12 +8,12 @@
 
 #include "BareEngineApp.h"
 #include "HostObservers.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
-#include "engine/base/UserDefault.h"
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/ui/InputInjector.h"
 
 namespace host {

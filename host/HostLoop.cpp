@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"
 

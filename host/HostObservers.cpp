@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/2d/Director.h"
 #include "engine/2d/Scene.h"
 #include "engine/audio/AudioPlayback.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SceneLoader.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/platform/TargetPlatform.h"
 
 std::int64_t Globals::serverTimeDelta = 0;

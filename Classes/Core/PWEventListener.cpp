@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 
 PWEventListener::ListenerCache& PWEventListener::listenerCache() {
     // Built on first use so that listeners made during static initialisation find it.

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 
 PWEventPublisher* PWEventPublisher::m_instance = nullptr;
 

@@ -7,7 +7,7 @@
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "Core/Globals.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/ui/Text.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "Shell/SceneController.h"
 #include "Shell/StateMachineController.h"
 #include "Views/GameBoard.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 

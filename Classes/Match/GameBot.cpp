@@ -8,7 +8,7 @@
 #include "Match/Player.h"
 #include "Views/GameBoard.h"
 #include "engine/ui/Button.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 
 using namespace engine;

@@ -9,8 +9,8 @@
 #include "Core/JsonController.h"
 #include "Core/ViewUtils.h"
 #include "Match/Gift.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 
 ConfigController* ConfigController::_instance = nullptr;

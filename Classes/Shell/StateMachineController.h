@@ -1,16 +1,20 @@
 #pragma once
 
 #include "Core/Singleton.h"
+#include "engine/2d/Node.h"
 
-// Still a minimal stand-in of the start-up state machine: it reports the steady state (5), as
-// a session that reached a match is in, and its soft restart does nothing yet.
-class StateMachineController {
+// Still a minimal stand-in: the soft restart alone. It lacks the start-up state machine (its
+// states, the reload state and the splash scene it shows), so reloadGame() always runs and
+// does not re-enter the start-up flow.
+class StateMachineController : public engine::Node {
 public:
     static StateMachineController* sharedController() { return Singleton<StateMachineController>::get(); }
-    static void reset() { Singleton<StateMachineController>::reset(); }
 
+    // Resets the restartable controllers, clears the scheduler (the action manager's update is
+    // put back) and every event listener, and makes a new event publisher. UI thread only.
+    void reloadGame();
+    // No start-up states yet: always the steady state (5), the one a match is played in.
     int getCurrentState() const { return 5; }
-    void reloadGame() {}
 
 private:
     friend class Singleton<StateMachineController>;

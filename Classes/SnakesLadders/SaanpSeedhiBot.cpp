@@ -1,7 +1,7 @@
 #include "SnakesLadders/SaanpSeedhiBot.h"
 
 #include "Core/Globals.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 
 SaanpSeedhiBot::~SaanpSeedhiBot() {

@@ -1,6 +1,6 @@
 #include "engine/2d/Layer.h"
 
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 
 namespace engine {
 

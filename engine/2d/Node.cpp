@@ -6,10 +6,10 @@
 #include "engine/2d/Action.h"
 #include "engine/2d/ActionManager.h"
 #include "engine/2d/ActionRunner.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/Touch.h"
 

@@ -1,8 +1,8 @@
 #include "engine/2d/Sprite.h"
 
+#include "engine/2d/Director.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

@@ -6,8 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/2d/Director.h"
 #include "engine/2d/SpriteFrame.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"

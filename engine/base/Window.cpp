@@ -4,8 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -23,6 +21,18 @@ bool usable(float v) {
 Size& deviceFrameSize() {
     static Size size(Window::kDefaultFrameWidth, Window::kDefaultFrameHeight);
     return size;
+}
+
+// Never destroyed, like the director that sets them: nodes released during static
+// destruction may still ask.
+RefPtr<Window>& runningWindow() {
+    static auto* window = new RefPtr<Window>();
+    return *window;
+}
+
+float& contentScaleFactor() {
+    static float scale = 1.f;
+    return scale;
 }
 
 GLContextAttrs& requestedAttrs() {
@@ -50,6 +60,22 @@ void Window::setDeviceFrameSize(const Size& frameSize) {
 
 Size Window::getDeviceFrameSize() {
     return deviceFrameSize();
+}
+
+void Window::setRunning(Window* window) {
+    runningWindow().reset(window);
+}
+
+Window* Window::getRunning() {
+    return runningWindow().get();
+}
+
+void Window::setContentScaleFactor(float scale) {
+    if (usable(scale)) contentScaleFactor() = scale;
+}
+
+float Window::getContentScaleFactor() {
+    return contentScaleFactor();
 }
 
 void Window::setGLContextAttrs(const GLContextAttrs& attrs) {
@@ -197,7 +223,8 @@ void Window::handleTouches(int phase, int count, const int ids[], const float xs
                                                        EventTouch::EventCode::ENDED, EventTouch::EventCode::CANCELLED};
     std::vector<Touch*> raw;
     for (const RefPtr<Touch>& t : touches) raw.push_back(t.get());
-    Director::getInstance()->getEventDispatcher()->dispatchTouches(kCodes[phase], raw);
+    // A copy: the handler may replace itself.
+    if (TouchHandler handler = _touchHandler) handler(kCodes[phase], raw);
 }
 
 }  // namespace engine

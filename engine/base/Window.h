@@ -1,15 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/base/EventTouch.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Touch.h"
 #include "engine/base/Types.h"
 
 namespace engine {
-
-class EventDispatcher;
 
 // The bits of the drawing surface an application asks for before its window exists.
 struct GLContextAttrs {
@@ -53,6 +54,16 @@ public:
     static GLContextAttrs getGLContextAttrs();
     const GLContextAttrs& getContextAttrs() const { return _contextAttrs; }
 
+    // The window on show (the director's), kept here so that the layers below the scene
+    // graph reach it: retained, null when there is none.
+    static void setRunning(Window* window);
+    static Window* getRunning();
+
+    // Texture pixels per design point, 1 until set; values that are not positive and finite
+    // are ignored. Kept here for the same reason: textures size themselves by it.
+    static void setContentScaleFactor(float scale);
+    static float getContentScaleFactor();
+
     Window() = default;
     bool init(const std::string& name, const Size& frameSize);
 
@@ -76,7 +87,12 @@ public:
     // The inverse: a design point in frame pixels.
     Vec2 designToFrame(const Vec2& designPoint) const;
 
-    // Touches from the host, in frame pixels; delivered through the director's dispatcher.
+    // Where this window's touches go, in design space; the director points the window it
+    // shows at its event dispatcher. Without a handler touches are tracked and dropped.
+    using TouchHandler = std::function<void(EventTouch::EventCode, const std::vector<Touch*>&)>;
+    void setTouchHandler(TouchHandler handler) { _touchHandler = std::move(handler); }
+
+    // Touches from the host, in frame pixels; delivered to the touch handler.
     void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
@@ -99,6 +115,7 @@ private:
     float _scaleX = 1.f;
     float _scaleY = 1.f;
     std::map<int, RefPtr<Touch>> _touches;
+    TouchHandler _touchHandler;
 };
 
 }  // namespace engine

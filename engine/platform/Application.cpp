@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Window.h"
 
@@ -68,13 +67,13 @@ TargetPlatform Application::getTargetPlatform() const {
 }
 
 Size Application::getFrameSize() const {
-    if (Window* window = Director::getInstance()->getWindow()) return window->getFrameSize();
+    if (Window* window = Window::getRunning()) return window->getFrameSize();
     return Window::getDeviceFrameSize();
 }
 
 void Application::setFrameSize(float width, float height) {
     Window::setDeviceFrameSize(Size(width, height));
-    if (Window* window = Director::getInstance()->getWindow()) window->setFrameSize(width, height);
+    if (Window* window = Window::getRunning()) window->setFrameSize(width, height);
 }
 
 bool Application::openURL(const std::string& url) {

@@ -1,6 +1,6 @@
 #include "engine/renderer/Texture2D.h"
 
-#include "engine/base/Director.h"
+#include "engine/base/Window.h"
 #include "engine/image/Image.h"
 
 namespace engine {
@@ -46,7 +46,7 @@ bool Texture2D::initBlank(int pixelsWide, int pixelsHigh) {
 }
 
 Size Texture2D::getContentSize() const {
-    float scale = Director::getInstance()->getContentScaleFactor();
+    float scale = Window::getContentScaleFactor();
     if (!(scale > 0.f)) scale = 1.f;
     return getContentSizeInPixels() / scale;
 }

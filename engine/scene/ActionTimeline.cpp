@@ -5,7 +5,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/base/Log.h"
-#include "engine/scene/NodePath.h"
+#include "engine/ui/NodePath.h"
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
-#include "engine/scene/NodePath.h"
+#include "engine/ui/NodePath.h"
 
 namespace engine {
 

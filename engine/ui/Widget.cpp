@@ -2,10 +2,10 @@
 
 #include <typeinfo>
 
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
-#include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/Touch.h"
 

@@ -6,10 +6,10 @@
 #include "Core/Constants.h"
 #include "Core/PWEventListener.h"
 #include "Core/PWEventPublisher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Core/Globals.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
 #include "engine/base/Window.h"
 #include "support/ClockGuard.h"
 

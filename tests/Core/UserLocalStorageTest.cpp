@@ -8,8 +8,8 @@
 #include "Core/Constants.h"
 #include "Core/UserLocalStorage.h"
 #include "engine/base/Clock.h"
-#include "engine/base/UserDefault.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "support/ClockGuard.h"
 
 using namespace engine;

@@ -6,12 +6,12 @@
 
 #include "Core/UserLocalStorage.h"
 #include "Core/ViewUtils.h"
+#include "engine/2d/Director.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/audio/AudioPlayback.h"
-#include "engine/base/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputInjector.h"
 #include "engine/ui/Text.h"

@@ -9,7 +9,7 @@
 #include "Match/GameBot.h"
 #include "Match/Player.h"
 #include "MatchTestSupport.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 
 using match_test::values;

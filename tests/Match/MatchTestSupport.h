@@ -6,9 +6,9 @@
 
 #include "Core/PWEventListener.h"
 #include "Core/PWEventPublisher.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/audio/AudioPlayback.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
 #include "engine/base/Value.h"
 #include "support/EngineFixture.h"
 

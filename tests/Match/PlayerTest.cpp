@@ -10,7 +10,7 @@
 #include "Match/Player.h"
 #include "MatchTestSupport.h"
 #include "SnakesLadders/SaanpSeedhiBot.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 #include "support/ConfigFolder.h"
 

@@ -8,10 +8,10 @@
 #include "Core/PWEventListener.h"
 #include "Core/UserLocalStorage.h"
 #include "Network/IPacket.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
-#include "engine/base/UserDefault.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "support/RecordingProtocol.h"
 
 namespace profile_test {

@@ -10,7 +10,7 @@
 #include "Profile/StatsController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"

@@ -137,7 +137,11 @@ TEST(HostOptions, RefusesBadArgumentsAndKeepsTheOptionsUntouched) {
         {{"--script"}, "--script needs a file"},
         {{"--script="}, "--script needs a file"},
         {{"--quiet=yes"}, "takes no value"},
-        {{"--fast"}, "unknown option \"--fast\""},
+        {{"--turbo"}, "unknown option \"--turbo\""},
+        {{"--match", "online"}, "--match needs bots or passplay"},
+        {{"--match"}, "--match needs bots or passplay"},
+        {{"--players", "5"}, "--players needs 2, 3 or 4"},
+        {{"--fast=1"}, "takes no value"},
         {{"script.txt"}, "unknown option"},
     };
     for (const Case& c : cases) {

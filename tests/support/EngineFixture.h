@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Window.h"
 
 namespace ludo_test {

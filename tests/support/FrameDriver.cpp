@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 
 namespace test_support {
 

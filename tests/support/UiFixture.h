@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Director.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
 #include "engine/ui/InputInjector.h"
 #include "engine/ui/Keyboard.h"
 #include "engine/ui/Widget.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Director.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
-#include "engine/base/Director.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"

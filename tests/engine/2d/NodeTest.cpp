@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/2d/ActionRunner.h"
+#include "engine/2d/Director.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

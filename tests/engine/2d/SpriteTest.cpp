@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Director.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/base/Director.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

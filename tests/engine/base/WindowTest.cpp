@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Window.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"

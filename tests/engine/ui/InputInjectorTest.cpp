@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/EventDispatcher.h"
-#include "engine/scene/NodePath.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/NodePath.h"
 #include "support/UiFixture.h"
 
 using namespace engine;

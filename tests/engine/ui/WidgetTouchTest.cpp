@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "support/UiFixture.h"

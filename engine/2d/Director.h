@@ -51,9 +51,10 @@ public:
     // The texture cache, made on first use; reset() leaves it alone.
     TextureCache* getTextureCache();
 
-    // The window; null until one is set (retained).
+    // The window; null until one is set (retained, as Window::getRunning()). Its touches go to
+    // the event dispatcher.
     void setWindow(Window* window);
-    Window* getWindow() const { return _window.get(); }
+    Window* getWindow() const { return Window::getRunning(); }
     // Forwarded to the window; ignored without one.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     void setFrameSize(float width, float height);
@@ -62,8 +63,9 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
 
-    void setContentScaleFactor(float scale);
-    float getContentScaleFactor() const { return _contentScaleFactor; }
+    // Kept as Window::getContentScaleFactor(), where textures read it.
+    void setContentScaleFactor(float scale) { Window::setContentScaleFactor(scale); }
+    float getContentScaleFactor() const { return Window::getContentScaleFactor(); }
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const { return _animationInterval; }
     void stopAnimation() { _animating = false; }
@@ -109,14 +111,12 @@ private:
     RefPtr<ActionRunner> _actionRunner;
     RefPtr<ActionManager> _actionManager;
     RefPtr<TextureCache> _textureCache;
-    RefPtr<Window> _window;
     std::vector<RefPtr<Scene>> _sceneStack;
     RefPtr<Scene> _runningScene;
     SceneObserver _sceneObserver;
     bool _inFrame = false;
     double _clockRemainderMs = 0.0;
     unsigned int _totalFrames = 0;
-    float _contentScaleFactor = 1.f;
     float _animationInterval = 1.f / 60.f;
     bool _animating = true;
     bool _displayStats = false;

@@ -1,13 +1,13 @@
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/2d/ActionManager.h"
 #include "engine/2d/ActionRunner.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Clock.h"
-#include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/UIThread.h"
@@ -86,39 +86,47 @@ TextureCache* Director::getTextureCache() {
 }
 
 void Director::setWindow(Window* window) {
-    _window.reset(window);
+    Window* old = Window::getRunning();
+    if (window == old) return;
+    if (old) old->setTouchHandler(nullptr);
+    if (window) {
+        EventDispatcher* dispatcher = _eventDispatcher.get();
+        window->setTouchHandler([dispatcher](EventTouch::EventCode code, const std::vector<Touch*>& touches) {
+            dispatcher->dispatchTouches(code, touches);
+        });
+    }
+    Window::setRunning(window);
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
-    if (!_window) {
+    if (!getWindow()) {
         log("Director: design resolution without a window; ignored");
         return;
     }
-    _window->setDesignResolutionSize(width, height, policy);
+    getWindow()->setDesignResolutionSize(width, height, policy);
 }
 
 void Director::setFrameSize(float width, float height) {
-    if (!_window) {
+    if (!getWindow()) {
         log("Director: frame size without a window; ignored");
         return;
     }
-    _window->setFrameSize(width, height);
+    getWindow()->setFrameSize(width, height);
 }
 
 Size Director::getWinSize() const {
-    return _window ? _window->getDesignResolutionSize() : Size::ZERO;
+    const Window* window = getWindow();
+    return window ? window->getDesignResolutionSize() : Size::ZERO;
 }
 
 Size Director::getVisibleSize() const {
-    return _window ? _window->getVisibleSize() : Size::ZERO;
+    const Window* window = getWindow();
+    return window ? window->getVisibleSize() : Size::ZERO;
 }
 
 Vec2 Director::getVisibleOrigin() const {
-    return _window ? _window->getVisibleOrigin() : Vec2::ZERO;
-}
-
-void Director::setContentScaleFactor(float scale) {
-    if (std::isfinite(scale) && scale > 0.f) _contentScaleFactor = scale;
+    const Window* window = getWindow();
+    return window ? window->getVisibleOrigin() : Vec2::ZERO;
 }
 
 void Director::setAnimationInterval(float seconds) {
@@ -204,13 +212,13 @@ void Director::reset() {
         AutoreleasePool::getInstance()->clear();
     }
 
-    _window.reset();
+    setWindow(nullptr);
     Window::setDeviceFrameSize(Size(Window::kDefaultFrameWidth, Window::kDefaultFrameHeight));
     Window::setGLContextAttrs(GLContextAttrs());
     _sceneObserver = nullptr;
     _clockRemainderMs = 0.0;
     _totalFrames = 0;
-    _contentScaleFactor = 1.f;
+    Window::setContentScaleFactor(1.f);
     _animationInterval = 1.f / 60.f;
     _animating = true;
     _displayStats = false;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/2d/ActionRunner.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/UIThread.h"
 #include "support/EngineFixture.h"
@@ -244,6 +244,33 @@ TEST_F(DirectorTest, WindowTouchesArriveInDesignSpace) {
     window->handleTouchesEnd(1, ids, x1, y1);
     window->handleTouchesMove(1, ids, x1, y1);  // already ended: dropped
     EXPECT_EQ(seen, (std::vector<std::string>{"began 50,300", "moved", "ended 7"}));
+}
+
+TEST_F(DirectorTest, OnlyTheShownWindowDeliversTouchesAndTheContentScaleLivesBelowTheSceneGraph) {
+    int began = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) { return ++began > 0; };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    RefPtr<Window> first(director->getWindow());
+    RefPtr<Window> second(Window::create("second", Size(600, 900)));
+    const int ids[] = {1};
+    const float xs[] = {10}, ys[] = {10};
+
+    director->setWindow(second.get());
+    EXPECT_EQ(Window::getRunning(), second.get());
+    first->handleTouchesBegin(1, ids, xs, ys);
+    EXPECT_EQ(began, 0) << "a window no longer shown delivers nothing";
+    second->handleTouchesBegin(1, ids, xs, ys);
+    EXPECT_EQ(began, 1);
+
+    director->setContentScaleFactor(2.f);
+    EXPECT_EQ(Window::getContentScaleFactor(), 2.f) << "textures read it there";
+    director->setContentScaleFactor(-1.f);
+    EXPECT_EQ(director->getContentScaleFactor(), 2.f);
+    director->reset();
+    EXPECT_EQ(Window::getRunning(), nullptr);
+    EXPECT_EQ(Window::getContentScaleFactor(), 1.f);
+    second->handleTouchesEnd(1, ids, xs, ys);  // no handler after reset: dropped, no crash
 }
 
 TEST_F(DirectorTest, ResetTearsDownToAFreshState) {

@@ -1,4 +1,4 @@
-#include "engine/scene/NodePath.h"
+#include "engine/ui/NodePath.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "engine/base/EventDispatcher.h"
+#include "engine/2d/EventDispatcher.h"
 
 #include <algorithm>
 
+#include "engine/2d/Director.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 
 namespace engine {

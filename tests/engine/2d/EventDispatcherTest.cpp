@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
