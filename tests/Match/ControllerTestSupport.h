@@ -26,6 +26,9 @@
 #include "engine/platform/FileUtils.h"
 #include "match/MatchAutoplay.h"
 #include "support/UiFixture.h"
+#include "engine/ui/InputInjector.h"
+#include "Core/Constants.h"
+#include <cstdlib>
 
 namespace match_test {
 
@@ -44,7 +47,9 @@ protected:
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(engine::SpriteFrameCache::ALL_SHEETS);
         engine::setPlaybackObserver([this](const engine::AudioPlayback& p) { sounds.push_back(p.file); });
         BoardController::reset();
-        PopupController::sharedController()->closePopup(true);
+        PopupController::reset();
+        // As the main scene does: the popup levels above the page.
+        scene->addChild(PopupController::sharedController()->getBaseLayer(), 99);
         user = UserController::sharedController()->getCurrentUser();
         user->setPid("P7");
         user->setAlias("Me");
@@ -58,7 +63,8 @@ protected:
         BoardController::reset();
         if (page) page->removeFromParent();
         page.reset();
-        PopupController::sharedController()->closePopup(true);
+        PopupController::sharedController()->getBaseLayer()->removeFromParent();
+        PopupController::reset();
         engine::setPlaybackObserver(nullptr);
         PWEventListener::removeAllListener();
         PWEventPublisher::reset();
@@ -152,6 +158,55 @@ protected:
             text += "]";
         }
         return text;
+    }
+
+    // What the board page does after a local roll: the number joins the seat's numbers, then
+    // the result is published.
+    static void roll(LudoColor color, int number) {
+        seat(color)->updateRolledNumbers(number, false);
+        ValueMap result;
+        result["number"] = number;
+        result["color"] = color;
+        PWEventPublisher::getInstance()->publishEvent(Events::EVENT_PLAYER_DICE_RESULT, Value(result));
+    }
+    // The seat's turn starts now (the page and the bots see it as from a hand-over).
+    static void startTurn(LudoColor color) {
+        game()->setActivePlayerIndex(color);
+        game()->setState(GAME_RUNNING, true);
+        seat(color)->toggleTurn(true);
+    }
+    static void place(LudoColor color, int token, int field) {
+        seat(color)->getPieceByIndex(token)->applyGlobalIndexWithStateCheck(color, field);
+    }
+    // Token positions on the page follow the model.
+    void redraw() { page->updateAllPieces(game()->getAllPlayers(), true); }
+    static int fieldOf(LudoColor color, int token) { return seat(color)->getPieceByIndex(token)->getGlobalBoxIndex(); }
+    static LudoColor activeColor() {
+        Player* p = game() ? game()->getActivePlayer() : nullptr;
+        return p ? p->getPlayerColor() : Color::NONE;
+    }
+    // Taps a node of the board page by its path below the page's root ("main/redpiece2").
+    bool tapOnPage(const std::string& path) {
+        engine::Node* node = page ? page->rootNode : nullptr;
+        std::string rest = path;
+        while (node && !rest.empty()) {
+            const std::size_t slash = rest.find('/');
+            node = node->getChildByName(rest.substr(0, slash));
+            rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        }
+        return node && input.tapNode(node) == engine::InputInjector::TapResult::TAPPED;
+    }
+    // A mode-2 match with the user on the given colour, running, the user's turn not begun.
+    void openBotsMatchWithUserOn(LudoColor color) {
+        for (long seed = 1; seed < 200; ++seed) {
+            BoardController::reset();
+            if (page) page->removeFromParent();
+            controller();
+            srand48(seed);
+            open(opening(Mode::BOTS, 4));
+            if (game()->getMyPlayer() && game()->getMyPlayer()->getPlayerColor() == color) break;
+        }
+        ASSERT_TRUE(toFirstTurn()) << describe();
     }
 
     int countSounds(const std::string& file) const {
