@@ -15,7 +15,11 @@
 #include "Match/BoardController.h"
 #include "Match/Player.h"
 #include "Popups/PopupController.h"
+#include "Profile/AnalyticsController.h"
 #include "Profile/ConfigController.h"
+#include "Profile/ProfileSettings.h"
+#include "Profile/StatsController.h"
+#include "engine/network/HttpClient.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 #include "Views/GameBoard.h"
@@ -46,6 +50,8 @@ protected:
         ConfigController::reset();
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(engine::SpriteFrameCache::ALL_SHEETS);
         engine::setPlaybackObserver([this](const engine::AudioPlayback& p) { sounds.push_back(p.file); });
+        // The match's telemetry goes to a closed local port, never out of the machine.
+        ProfileSettings::setStatsUrl("http://127.0.0.1:9/stats");
         BoardController::reset();
         PopupController::reset();
         // As the main scene does: the popup levels above the page.
@@ -72,6 +78,11 @@ protected:
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
         ConfigController::reset();
+        // No upload of the match's telemetry outlives the test.
+        StatsController::reset();
+        AnalyticsController::reset();
+        engine::HttpClient::destroyInstance();
+        ProfileSettings::restoreDefaults();
         UiFixture::TearDown();
     }
 

@@ -144,7 +144,6 @@ TEST_F(MatchSetUpTest, LeavingARunningMatchAsksFirstAndTheResultScreenDoesNot) {
 }
 
 TEST_F(MatchSetUpTest, ChatAndGiftsOfAMatchAgainstBots) {
-    ConfigController::sharedController()->initObjectFactory();
     open(opening(Mode::BOTS, 4));
     ASSERT_TRUE(toFirstTurn());
     const LudoColor me = game()->getMyPlayer()->getPlayerColor();
