@@ -18,6 +18,7 @@
 #include "Match/GameBot.h"
 #include "Match/Gift.h"
 #include "Match/Player.h"
+#include "Network/IPacket.h"
 #include "Network/NetworkController.h"
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
@@ -829,7 +830,9 @@ void BoardController::sendPacket(const std::string& uri, const ValueMap& payload
 }
 
 // The numbered game messages of the server and their queue arrive with the live matches.
-void BoardController::onPacketReceive(IPacket*) {}
+void BoardController::onPacketReceive(IPacket* packet) {
+    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
+}
 
 void BoardController::pushToPendingActions(const std::string& uri, const Value& payload) {
     if (uri.empty()) return;

@@ -88,8 +88,10 @@ public:
     // --- game messages (numbered sends; the received messages and their queue slot in here)
     // Sends a game message of a live match; nothing in any other match.
     void sendPacket(const std::string& uri, const engine::ValueMap& payload, bool numbered);
-    // Every incoming game-route message.
+    // Every incoming game-route message. Until the game messages are handled it only notes each
+    // envelope's payload type; the caller keeps the envelope.
     void onPacketReceive(IPacket* packet);
+    const std::vector<std::string>& receivedPayloadTypes() const { return _receivedPayloadTypes; }
     void pushToPendingActions(const std::string& uri, const engine::Value& payload);
     // Applies the oldest pending action; true when one was taken.
     bool tryPendingAction();
@@ -159,4 +161,5 @@ private:
     bool _isReconnecting = false;
     int _reconnectAttempts = 0;
     bool _isJoinPending = false;
+    std::vector<std::string> _receivedPayloadTypes;
 };

@@ -100,9 +100,9 @@ protected:
             extra.amount = 500;
         }
         if (mode == Mode::PASS_AND_PLAY) {
-            ValueMap seats;
+            engine::ValueMap seats;
             for (int n = 1; n <= players; ++n) {
-                ValueMap player;
+                engine::ValueMap player;
                 player["NM"] = "Player " + std::to_string(n);
                 player["PT"] = static_cast<int>(PLAYER_LOCAL_HUMAN);
                 seats[std::to_string(n)] = player;
@@ -165,7 +165,7 @@ protected:
             text += " [" + std::to_string(entry.first) + " type " + std::to_string(p->getPlayerType()) + " state " +
                     std::to_string(p->getPlayerState()) + " rank " + std::to_string(p->getRank()) + " missed " +
                     std::to_string(p->getTurnsMissed()) + " tokens " + p->getStatus() + " numbers";
-            for (const Value& n : p->getAllRolledNumbers()) text += " " + std::to_string(n.asInt());
+            for (const engine::Value& n : p->getAllRolledNumbers()) text += " " + std::to_string(n.asInt());
             text += "]";
         }
         return text;
@@ -175,10 +175,10 @@ protected:
     // the result is published.
     static void roll(LudoColor color, int number) {
         seat(color)->updateRolledNumbers(number, false);
-        ValueMap result;
+        engine::ValueMap result;
         result["number"] = number;
         result["color"] = color;
-        PWEventPublisher::getInstance()->publishEvent(Events::EVENT_PLAYER_DICE_RESULT, Value(result));
+        PWEventPublisher::getInstance()->publishEvent(Events::EVENT_PLAYER_DICE_RESULT, engine::Value(result));
     }
     // The seat's turn starts now (the page and the bots see it as from a hand-over).
     static void startTurn(LudoColor color) {

@@ -14,6 +14,8 @@
 
 using match_test::values;
 
+using namespace engine;
+
 namespace {
 
 // A four-seat match against bots with the red seat played by the bot under test; tokens are

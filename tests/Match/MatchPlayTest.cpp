@@ -9,6 +9,8 @@
 #include "Match/GameBot.h"
 #include "engine/base/Scheduler.h"
 
+using namespace engine;
+
 namespace {
 
 struct WholeMatch {

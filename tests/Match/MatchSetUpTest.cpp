@@ -8,6 +8,8 @@
 #include "Match/GameBot.h"
 #include "MatchTestSupport.h"
 
+using namespace engine;
+
 namespace {
 
 class MatchSetUpTest : public match_test::ControllerFixture {};

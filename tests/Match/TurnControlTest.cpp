@@ -11,6 +11,8 @@
 using match_test::ints;
 using match_test::values;
 
+using namespace engine;
+
 namespace {
 
 class TurnControlTest : public match_test::ControllerFixture {

@@ -78,13 +78,16 @@ protected:
         return board.get();
     }
 
-    // A match model held by the controller, red to move.
+    // A match of four seats, red to move, set up through the match controller; its own listeners
+    // are dropped so that only the page answers the touches.
     ActiveGame* makeGame(BattleMode mode, LudoColor active = Color::RED) {
         PageExtra extra;
         extra.battleMode = mode;
         extra.players = 4;
-        BoardController::sharedController()->initNewGame(extra, false);
-        ActiveGame* game = BoardController::sharedController()->getActiveGame();
+        BoardController* match = BoardController::sharedController();
+        match->removeListeners();
+        match->initNewGame(extra, false);
+        ActiveGame* game = match->getActiveGame();
         game->setActivePlayerIndex(active);
         game->getActivePlayer()->setPlayerState(PLAYER_DICE_ROLL);
         return game;
