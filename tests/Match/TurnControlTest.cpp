@@ -271,3 +271,19 @@ TEST_F(TurnControlTest, ABotsAnswerAfterItsTurnHasPassedDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TurnControlTest, AHandOverWithNobodyToTakeTheTurnKeepsTheMatchAsItStands) {
+    openPassAndPlay(4);
+    for (LudoColor color : {Color::RED, Color::GREEN, Color::YELLOW, Color::BLUE}) {
+        seat(color)->setPlayerState(PLAYER_LEFT);
+    }
+    controller()->switchTurn(false);
+    frames(1.f);
+    EXPECT_EQ(activeColor(), Color::RED);
+    EXPECT_EQ(state(), GAME_TURN_HANDOVER);
+    EXPECT_FALSE(controller()->isGameInResultScreen());
+}
+
+}  // namespace
