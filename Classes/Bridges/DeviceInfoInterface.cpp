@@ -1,0 +1,29 @@
+#include "Bridges/DeviceInfoInterface.h"
+
+#include <new>
+
+#include "Core/UserLocalStorage.h"
+#include "engine/jni/JniHelper.h"
+
+namespace {
+constexpr const char* kClass = "org/hostshell/app/DeviceInfoInterface";
+constexpr engine::JniMethod kGetUniqueDeviceId{kClass, "getUniqueDeviceId", "()Ljava/lang/String;"};
+}  // namespace
+
+DeviceInfoInterface* DeviceInfoInterface::getInstance() {
+    static DeviceInfoInterface* instance = new (std::nothrow) DeviceInfoInterface();
+    return instance;
+}
+
+bool DeviceInfoInterface::isConnected() {
+    return engine::JniHelper::callStaticBooleanMethod(kClass, "isConnected");
+}
+
+std::string DeviceInfoInterface::getUniqueDeviceId() {
+    UserLocalStorage* store = UserLocalStorage::getInstance();
+    std::string id = store->getDeviceIdentifier();
+    if (!id.empty()) return id;
+    id = engine::JniHelper::callStaticStringMethod(kGetUniqueDeviceId);
+    store->setDeviceIdentifier(id);
+    return id;
+}
