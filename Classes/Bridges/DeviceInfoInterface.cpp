@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "Core/Globals.h"
 #include "Core/UserLocalStorage.h"
+#include "Shell/CrashlyticsContext.h"
 #include "engine/jni/JniHelper.h"
 
 namespace {
@@ -26,4 +28,9 @@ std::string DeviceInfoInterface::getUniqueDeviceId() {
     id = engine::JniHelper::callStaticStringMethod(kGetUniqueDeviceId);
     store->setDeviceIdentifier(id);
     return id;
+}
+
+void DeviceInfoInterface::sendCrashlyticsLog(const std::string& line) {
+    CrashlyticsContext* context = Globals::crashlytics_global_context;
+    if (context && context->log) context->log(context, line.c_str());
 }

@@ -3,8 +3,8 @@
 #include <string>
 
 // The host's device bridge (Java class org/hostshell/app/DeviceInfoInterface). Still a minimal
-// stand-in: only the network flag and the device id; no build version, charging state, currency
-// or crash-report breadcrumbs.
+// stand-in: only the network flag, the device id and the crash-report breadcrumbs; no build
+// version, charging state or currency.
 class DeviceInfoInterface {
 public:
     static DeviceInfoInterface* getInstance();
@@ -13,6 +13,8 @@ public:
     bool isConnected();
     // The stored device id, or the host's answer, which is then stored.
     std::string getUniqueDeviceId();
+    // One breadcrumb line, when the crash reporter's context is set; nothing otherwise.
+    void sendCrashlyticsLog(const std::string& line);
 
 private:
     DeviceInfoInterface() = default;

@@ -20,7 +20,7 @@
 #include "Profile/UserController.h"
 #include "Shell/SceneController.h"
 #include "Shell/StateMachineController.h"
-#include "engine/base/Director.h"
+#include "engine/2d/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 

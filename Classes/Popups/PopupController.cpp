@@ -139,3 +139,9 @@ bool PopupController::onRoomJoinResult(IPacket*) {
 void PopupController::onBoxOpenPacket(Packet*) {}
 
 void PopupController::onRedeemResponse(Packet*) {}
+
+void PopupController::openShopPopup(const std::string&, const std::string&) {}
+
+void PopupController::openGameEndPopup(const std::string&, int, int, int, engine::ValueMapIntKey) {}
+
+void PopupController::openGameEndPopupOffline(engine::ValueMapIntKey) {}

@@ -10,6 +10,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 
 class GenericPopup;
 class IPacket;
@@ -69,6 +70,13 @@ public:
     void openGenericPopup(const std::string& title, const std::string& text, const std::string& leftLabel,
                           const std::string& rightLabel, std::function<void()> leftCallback,
                           std::function<void()> rightCallback, bool stubborn);
+    // The result of a match with the device's user seated: its rank, its coins and crowns won,
+    // a subtitle (none when empty) and the table of every seat by rank. Stubborn; dim 190.
+    void openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon, engine::ValueMapIntKey report);
+    // The result of a pass-and-play match, where no seat is the device's user.
+    void openGameEndPopupOffline(engine::ValueMapIntKey report);
+    // Still a minimal stand-in: the shop (the watch-ad popup) is not built yet, so nothing opens.
+    void openShopPopup(const std::string& title, const std::string& tab);
 
     // --- answers of the server that belong to popups
     // A room-join answer for the private-table popup; false: not taken (no such popup yet).

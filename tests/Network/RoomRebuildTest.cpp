@@ -7,7 +7,7 @@
 #include "Profile/ConfigController.h"
 #include "SendFixture.h"
 #include "Shell/SceneController.h"
-#include "engine/base/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 
 using test_support::RecordingProtocol;

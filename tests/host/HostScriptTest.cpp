@@ -137,7 +137,7 @@ TEST(HostOptions, RefusesBadArgumentsAndKeepsTheOptionsUntouched) {
         {{"--script"}, "--script needs a file"},
         {{"--script="}, "--script needs a file"},
         {{"--quiet=yes"}, "takes no value"},
-        {{"--fast"}, "unknown option \"--fast\""},
+        {{"--turbo"}, "unknown option \"--turbo\""},
         {{"script.txt"}, "unknown option"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,3 @@
+#include "Bridges/AdsInterface.h"
+
+void AdsInterface::toggleBannerAd(bool) {}

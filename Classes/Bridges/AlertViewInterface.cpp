@@ -1,0 +1,3 @@
+#include "Bridges/AlertViewInterface.h"
+
+void AlertViewInterface::vibrate(int) {}
