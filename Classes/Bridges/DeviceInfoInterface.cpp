@@ -1,25 +1,14 @@
 #include "Bridges/DeviceInfoInterface.h"
 
-#include <new>
-
 #include "Core/Globals.h"
 #include "Core/UserLocalStorage.h"
 #include "Shell/CrashlyticsContext.h"
 #include "engine/jni/JniHelper.h"
 
 namespace {
-constexpr const char* kClass = "org/hostshell/app/DeviceInfoInterface";
+const char* const kClass = "org/hostshell/app/DeviceInfoInterface";
 constexpr engine::JniMethod kGetUniqueDeviceId{kClass, "getUniqueDeviceId", "()Ljava/lang/String;"};
 }  // namespace
-
-DeviceInfoInterface* DeviceInfoInterface::getInstance() {
-    static DeviceInfoInterface* instance = new (std::nothrow) DeviceInfoInterface();
-    return instance;
-}
-
-bool DeviceInfoInterface::isConnected() {
-    return engine::JniHelper::callStaticBooleanMethod(kClass, "isConnected");
-}
 
 std::string DeviceInfoInterface::getUniqueDeviceId() {
     UserLocalStorage* store = UserLocalStorage::getInstance();
@@ -30,7 +19,25 @@ std::string DeviceInfoInterface::getUniqueDeviceId() {
     return id;
 }
 
+bool DeviceInfoInterface::isConnected() {
+    return engine::JniHelper::callStaticBooleanMethod(kClass, "isConnected");
+}
+
+int DeviceInfoInterface::getBuildVersion() {
+    if (_buildVersion == 0) _buildVersion = engine::JniHelper::callStaticIntMethod(kClass, "getBuildVersion");
+    return _buildVersion;
+}
+
+std::string DeviceInfoInterface::getChargingStatus() {
+    return engine::JniHelper::callStaticStringMethod(kClass, "chargingStatus");
+}
+
+std::string DeviceInfoInterface::getCurrencyCode() {
+    return engine::JniHelper::callStaticStringMethod(kClass, "getCurrencyCode");
+}
+
 void DeviceInfoInterface::sendCrashlyticsLog(const std::string& line) {
     CrashlyticsContext* context = Globals::crashlytics_global_context;
-    if (context && context->log) context->log(context, line.c_str());
+    if (!context || !context->log) return;
+    context->log(context, line.c_str());
 }

@@ -2,20 +2,30 @@
 
 #include <string>
 
-// The host's device bridge (Java class org/hostshell/app/DeviceInfoInterface). Still a minimal
-// stand-in: only the network flag, the device id and the crash-report breadcrumbs; no build
-// version, charging state or currency.
+#include "Core/Singleton.h"
+
+// The host's device bridge (Java class org/hostshell/app/DeviceInfoInterface): device id,
+// connectivity, build version, and the crash reporter's breadcrumbs (which go to the crash
+// reporter's library, not to Java). Created on first use and kept for the life of the process.
+// UI thread only.
 class DeviceInfoInterface {
 public:
-    static DeviceInfoInterface* getInstance();
+    static DeviceInfoInterface* getInstance() { return Singleton<DeviceInfoInterface>::get(); }
 
-    // Whether the device has a network connection; false when the host lacks the method.
-    bool isConnected();
-    // The stored device id, or the host's answer, which is then stored.
+    // The stored device id; without one the host's answer, which is stored ("" when the host
+    // has none, and then the next call asks again).
     std::string getUniqueDeviceId();
-    // One breadcrumb line, when the crash reporter's context is set; nothing otherwise.
+    bool isConnected();
+    // The Android API level; the first non-zero answer is kept and the host not asked again.
+    int getBuildVersion();
+    std::string getChargingStatus();
+    std::string getCurrencyCode();
+    // One breadcrumb, synchronously; nothing while the crash reporter is not loaded.
     void sendCrashlyticsLog(const std::string& line);
 
 private:
+    friend class Singleton<DeviceInfoInterface>;
     DeviceInfoInterface() = default;
+
+    int _buildVersion = 0;
 };

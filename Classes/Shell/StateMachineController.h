@@ -1,21 +1,23 @@
 #pragma once
 
 #include "Core/Singleton.h"
-#include "engine/base/Ref.h"
+#include "engine/2d/Node.h"
 
-// The start-up state machine. Still a minimal stand-in: the machine and its states do not exist
-// yet, so the current state is only what setCurrentState wrote (8, no state, until then) and
-// the soft restart does nothing.
-class StateMachineController : public engine::Ref {
+// Still a minimal stand-in: the soft restart alone, and the current state as the last
+// setCurrentState left it (8, no state, until then). It lacks the start-up state machine (its
+// states, the reload state and the splash scene it shows), so reloadGame() always runs and
+// does not re-enter the start-up flow.
+class StateMachineController : public engine::Node {
 public:
     static StateMachineController* sharedController() { return Singleton<StateMachineController>::get(); }
-    static void reset() { Singleton<StateMachineController>::reset(); }
 
     int getCurrentState() const { return _currentState; }
     // Writes the current state only.
     void setCurrentState(int state) { _currentState = state; }
-    // The soft restart; nothing before the state machines exist.
-    void reloadGame() {}
+
+    // Resets the restartable controllers, clears the scheduler (the action manager's update is
+    // put back) and every event listener, and makes a new event publisher. UI thread only.
+    void reloadGame();
 
 private:
     friend class Singleton<StateMachineController>;
