@@ -1,4 +1,5 @@
 #include "engine/2d/Label.h"
+#include "engine/2d/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,6 +201,14 @@ void Label::relayout() {
     if (_dimensions.width > 0.f) content.width = _dimensions.width;
     if (_dimensions.height > 0.f) content.height = _dimensions.height;
     setContentSize(content);
+}
+
+// No glyphs: the text's box in its colour.
+void Label::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target || _text.empty()) return;
+    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                       RenderTexture::shade(this, _textColor));
 }
 
 }  // namespace engine

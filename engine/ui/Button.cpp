@@ -1,4 +1,5 @@
 #include "engine/ui/Button.h"
+#include "engine/2d/RenderTexture.h"
 
 #include <cmath>
 
@@ -118,6 +119,12 @@ void Button::copyKindProperties(Widget* model) {
         setScaleX(button->_scaleXBeforeZoom);
         setScaleY(button->_scaleYBeforeZoom);
     }
+}
+
+void Button::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target) return;
+    target->paintFrame(this, SpriteFrameCache::getInstance()->getSpriteFrameByName(getCurrentTextureName()));
 }
 
 }  // namespace ui

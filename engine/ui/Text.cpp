@@ -1,4 +1,5 @@
 #include "engine/ui/Text.h"
+#include "engine/2d/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,14 @@ void Text::copyKindProperties(Widget* model) {
     } else {
         setContentSize(text->getContentSize());
     }
+}
+
+// No glyphs: the text's box in its colour.
+void Text::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target || _text.empty()) return;
+    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                       RenderTexture::shade(this, _textColor));
 }
 
 }  // namespace ui
