@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Popups/GameEndPopup.h"
 #include "Popups/GenericPopup.h"
 #include "Popups/Overlay.h"
 #include "Popups/PopupLayer.h"
+#include "Popups/PrivateTablePopup.h"
+#include "Popups/StartOfflinePopup.h"
 
 namespace {
 
@@ -132,8 +135,8 @@ void PopupController::openGenericPopup(const std::string& title, const std::stri
     showPopup(genericPopup.get(), PopupConfig::stacked(PopupConfig::kDim, !genericPopup->stubborn));
 }
 
-bool PopupController::onRoomJoinResult(IPacket*) {
-    return false;
+bool PopupController::onRoomJoinResult(IPacket* packet) {
+    return privateTablePopup && privateTablePopup->onTableFindResult(packet);
 }
 
 void PopupController::onBoxOpenPacket(Packet*) {}
@@ -142,6 +145,44 @@ void PopupController::onRedeemResponse(Packet*) {}
 
 void PopupController::openShopPopup(const std::string&, const std::string&) {}
 
-void PopupController::openGameEndPopup(const std::string&, int, int, int, engine::ValueMapIntKey) {}
+bool PopupController::initGameEndPopup() {
+    return buildPopup(gameEndPopup);
+}
 
-void PopupController::openGameEndPopupOffline(engine::ValueMapIntKey) {}
+bool PopupController::initPrivateTablePopup() {
+    return buildPopup(privateTablePopup);
+}
+
+bool PopupController::initStartOfflinePopup() {
+    return buildPopup(startOfflinePopup);
+}
+
+void PopupController::openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon,
+                                       engine::ValueMapIntKey report) {
+    if (!initGameEndPopup()) return;
+    gameEndPopup->initialize(text, rank, coinsWon, crownsWon, std::move(report));
+    showPopup(gameEndPopup.get(), PopupConfig::stacked(PopupConfig::kDim, !gameEndPopup->stubborn));
+}
+
+void PopupController::openGameEndPopupOffline(engine::ValueMapIntKey report) {
+    if (!initGameEndPopup()) return;
+    gameEndPopup->initialize(std::move(report));
+    showPopup(gameEndPopup.get(), PopupConfig::stacked(PopupConfig::kDim, !gameEndPopup->stubborn));
+}
+
+void PopupController::openPrivateTablePopup(const std::string& mode) {
+    if (!initPrivateTablePopup()) return;
+    privateTablePopup->initialize(mode);
+    showPopup(privateTablePopup.get(), PopupConfig::stacked(PopupConfig::kDeepDim, !privateTablePopup->stubborn));
+}
+
+void PopupController::sendJoinPrivateTable(std::string code) {
+    openPrivateTablePopup("");
+    if (privateTablePopup) privateTablePopup->autoOpenEnterCode(code);
+}
+
+void PopupController::openStartOfflinePopup() {
+    if (!initStartOfflinePopup()) return;
+    startOfflinePopup->initialize();
+    showPopup(startOfflinePopup.get(), PopupConfig::stacked(PopupConfig::kDim, !startOfflinePopup->stubborn));
+}

@@ -12,11 +12,14 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
+class GameEndPopup;
 class GenericPopup;
 class IPacket;
 class Overlay;
 class Packet;
 class PopupLayer;
+class PrivateTablePopup;
+class StartOfflinePopup;
 
 // The popup stack: numbered levels 1..openCount, each a popup over its own dim (Overlay), all on
 // one base layer that the login scene and the main scene add at z-order 99 while they are
@@ -62,6 +65,9 @@ public:
     // --- build operations: the cached instance of the kind exists afterwards (false when it
     // cannot be made; a later call tries again)
     bool initGenericPopup();
+    bool initGameEndPopup();
+    bool initPrivateTablePopup();
+    bool initStartOfflinePopup();
 
     // --- openers
     // The message box: a button shows only when its callback is given; its tap calls the
@@ -71,15 +77,24 @@ public:
                           const std::string& rightLabel, std::function<void()> leftCallback,
                           std::function<void()> rightCallback, bool stubborn);
     // The result of a match with the device's user seated: its rank, its coins and crowns won,
-    // a subtitle (none when empty) and the table of every seat by rank. Stubborn; dim 190.
+    // a subtitle (none when empty) and the table of every seat by rank. Stubborn; dim 150.
     void openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon, engine::ValueMapIntKey report);
     // The result of a pass-and-play match, where no seat is the device's user.
     void openGameEndPopupOffline(engine::ValueMapIntKey report);
+    // The private table popup: "create" shows the create view, any other mode the join view.
+    // Dim 190.
+    void openPrivateTablePopup(const std::string& mode);
+    // An invite's code: the join view with the code filled in; nothing is sent until the
+    // player taps join.
+    void sendJoinPrivateTable(std::string code);
+    // Pass-and-play set-up: 2 to 4 named seats. Dim 150.
+    void openStartOfflinePopup();
     // Still a minimal stand-in: the shop (the watch-ad popup) is not built yet, so nothing opens.
     void openShopPopup(const std::string& title, const std::string& tab);
 
     // --- answers of the server that belong to popups
-    // A room-join answer for the private-table popup; false: not taken (no such popup yet).
+    // A room-join answer ("RJA") for the private-table popup; false: not taken (the popup was
+    // never built, or waits for no answer), so it goes to the match controller.
     bool onRoomJoinResult(IPacket* packet);
     // A chest-open result ("MR") for the chest popup while it is shown; none exists yet.
     void onBoxOpenPacket(Packet* packet);
@@ -118,4 +133,7 @@ private:
     std::vector<PopupLayer*> builtPopups;
     // The cached kinds.
     engine::RefPtr<GenericPopup> genericPopup;
+    engine::RefPtr<GameEndPopup> gameEndPopup;
+    engine::RefPtr<PrivateTablePopup> privateTablePopup;
+    engine::RefPtr<StartOfflinePopup> startOfflinePopup;
 };
