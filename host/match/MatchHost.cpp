@@ -9,8 +9,10 @@
 #include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
 #include "Match/Player.h"
+#include "Popups/PopupController.h"
 #include "Views/GameBoard.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/base/Window.h"
@@ -40,8 +42,9 @@ public:
     MatchHostApp(const HostOptions& options, HostLog& log) : _options(options), _log(log) {}
     ~MatchHostApp() override {
         PWEventListener::removeAllListenerForTarget(this);
-        // The match belongs to this run.
+        // The match and its popups belong to this run.
         BoardController::reset();
+        PopupController::reset();
     }
 
     bool applicationDidFinishLaunching() override {
@@ -51,6 +54,8 @@ public:
         director->setAnimationInterval(1.f / 30.f);
         director->setDesignResolutionSize(300.f, 450.f, engine::ResolutionPolicy::FIXED_WIDTH);
         engine::FileUtils::getInstance()->setSearchPaths({"config"});
+        // The pictures the board's scene names, as the game's start-up loads them.
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(engine::SpriteFrameCache::ALL_SHEETS);
         engine::Scene* scene = engine::Scene::create();
         if (!scene) return false;
         director->runWithScene(scene);
@@ -79,6 +84,8 @@ public:
         page->pageExtra = extra;
         page->initChildren();
         scene->addChild(page, 1);
+        // The popups' base layer, where the main scene will put it: the result shows over the board.
+        scene->addChild(PopupController::sharedController()->getBaseLayer(), 99);
         controller->boardReady(extra);
         _log.event("match", std::string(_options.match == "passplay" ? "pass-and-play" : "against bots") + ", " +
                                 std::to_string(extra.players) + " players, " +
