@@ -1,6 +1,5 @@
 #include "Network/GameController.h"
 
-#include <cinttypes>
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"

@@ -89,7 +89,8 @@ public:
     void sendJoinPrivateTable(std::string code);
     // Pass-and-play set-up: 2 to 4 named seats. Dim 150.
     void openStartOfflinePopup();
-    // Still a minimal stand-in: the shop (the watch-ad popup) is not built yet, so nothing opens.
+
+    // Still a minimal stand-in: the watch-ad popup it opens does not exist yet, so nothing opens.
     void openShopPopup(const std::string& title, const std::string& tab);
 
     // --- answers of the server that belong to popups

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ TEST_F(GameServerConnectionTest, JoinsOnOpenAndAnswersEachHeartbeatAtOnce) {
     }
     EXPECT_EQ(server.count("ha"), 2u);
     EXPECT_TRUE(network->isJoined());
+    // With no user record yet, every join answer asks for it.
+    server.send(1, "JO", "");
+    EXPECT_TRUE(serverGot("us", "ug", 2));
     EXPECT_EQ(network->getCurrentConnection()->getRemoteEndpoint(), "127.0.0.1");
 }
 
@@ -128,6 +132,32 @@ TEST_F(GameServerConnectionTest, TheReserveTakesOverFromAnAttemptThatHasNotOpene
     EXPECT_EQ(network->getMissedBeats(), 0);
 }
 
+TEST_F(GameServerConnectionTest, AnAttemptThatHasNotOpenedAfterFourTicksGoesToTheReserveInTurn) {
+    test_support::SilentTcpListener silent;
+    ASSERT_TRUE(silent.ok());
+    NetworkController::setProtocolFactory([&](ProtocolType) -> NetworkProtocol* {
+        attempts.push_back(now);
+        if (attempts.size() == 1) return WebSocketProtocol::create();
+        return HangingProtocol::create(silent.port());
+    });
+    NetworkController* network = joinedController();
+    for (int tick = 1; tick <= 4; ++tick) advance(5.f);
+    advance(1.f);
+    ASSERT_EQ(attempts.size(), 2u);
+    NetworkProtocol* hanging = network->getCurrentConnection();
+    ASSERT_NE(hanging, nullptr);
+    advance(4.f);  // the fifth tick from the start, the first of the attempt
+    for (int tick = 2; tick <= 3; ++tick) advance(5.f);
+    EXPECT_EQ(network->getCurrentConnection(), hanging);
+    advance(5.f);  // the fourth without a message: the older reserve goes, the attempt takes its place
+    EXPECT_EQ(network->getPreviousConnection(), hanging);
+    EXPECT_EQ(network->getCurrentConnection(), nullptr);
+    EXPECT_EQ(reconnectValues(), (std::vector<int>{0, 1}));
+    ASSERT_TRUE(until([this] { return server.openConnections().empty(); }));  // the first one closed
+    advance(1.5f);  // the second reconnection's delay
+    EXPECT_EQ(attempts.size(), 3u);
+}
+
 TEST_F(GameServerConnectionTest, TheReserveIsDroppedWhenItSpeaksAfterTheNewConnectionOpened) {
     NetworkController* network = joinedController();
     for (int tick = 1; tick <= 4; ++tick) advance(5.f);
@@ -145,16 +175,17 @@ TEST_F(GameServerConnectionTest, TheReserveIsDroppedWhenItSpeaksAfterTheNewConne
 }
 
 TEST_F(GameServerConnectionTest, DropsBackOffWithGrowingDelaysAndAJoinAnswerStartsTheSeriesAgain) {
-    std::atomic<bool> answerJoins{true};
-    server.on("jo", [&answerJoins](GameTestServer& s, const GameTestServer::Envelope& e) {
-        if (answerJoins) {
+    // Shared with the server's thread, which may still run the handler after the test body.
+    auto answerJoins = std::make_shared<std::atomic<bool>>(true);
+    server.on("jo", [answerJoins](GameTestServer& s, const GameTestServer::Envelope& e) {
+        if (*answerJoins) {
             s.reply(e, "JO", "");
         } else {
             s.drop(e.connection);
         }
     });
     NetworkController* network = joinedController();
-    answerJoins = false;
+    *answerJoins = false;
 
     // Waiting: a reconnection has published its event and its delayed connect is pending.
     auto waiting = [&](std::size_t reconnects) {
@@ -184,7 +215,7 @@ TEST_F(GameServerConnectionTest, DropsBackOffWithGrowingDelaysAndAJoinAnswerStar
     EXPECT_EQ(reconnectValues(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 
     // A join answer resets the count.
-    answerJoins = true;
+    *answerJoins = true;
     EXPECT_EQ(measure(), 3.0);
     ASSERT_TRUE(until([network] { return network->isJoined(); }));
     EXPECT_EQ(network->getRetryCount(), 0);
@@ -239,15 +270,32 @@ TEST_F(GameServerConnectionTest, UserAndGameRoutesReachTheirControllers) {
     EXPECT_TRUE(network->isJoined());
 }
 
+TEST_F(GameServerConnectionTest, ResetRemovesBothTimersAndTheNextUseConnectsAnew) {
+    NetworkController* network = joinedController();
+    for (int tick = 1; tick <= 4; ++tick) advance(5.f);
+    ASSERT_TRUE(network->isReconnectPending());  // the watchdog and a delayed connect are scheduled
+    NetworkController::reset();
+    ASSERT_TRUE(until([this] { return server.openConnections().empty(); }));
+    for (int i = 0; i < 4; ++i) advance(5.f);  // neither fires on the destroyed controller
+    EXPECT_EQ(attempts.size(), 1u);
+
+    network = joinedController();
+    EXPECT_EQ(attempts.size(), 2u);
+    EXPECT_EQ(network->getRetryCount(), 0);
+    EXPECT_EQ(server.connectionsAccepted(), 2);
+}
+
 TEST_F(GameServerConnectionTest, ServerThatNeverAnswersTheConnectEndsInAnErrorAndBacksOff) {
     test_support::SilentTcpListener silent;
     ASSERT_TRUE(silent.ok());
-    WebSocketProtocol::setConnectTimeout(500);
+    struct TimeoutGuard {
+        TimeoutGuard() { WebSocketProtocol::setConnectTimeout(500); }
+        ~TimeoutGuard() { WebSocketProtocol::setConnectTimeout(0); }
+    } shortTimeout;
     NetworkSettings::setGameServerUrl("ws://127.0.0.1:" + std::to_string(silent.port()) + "/ws");
     NetworkController* network = NetworkController::sharedController();
     // No watchdog before a first open: only the transport's time-out ends the attempt.
     ASSERT_TRUE(until([network] { return network->isReconnectPending() && !network->getCurrentConnection(); }));
-    WebSocketProtocol::setConnectTimeout(0);
     EXPECT_EQ(reconnectValues(), std::vector<int>{0});
     advance(1.f);
     EXPECT_EQ(attempts.size(), 2u);

@@ -45,7 +45,8 @@ protected:
         UserLocalStorage::reset();
         engine::UserDefault::getInstance()->resetWithFile(_store);
         UserLocalStorage::getInstance()->setDeviceIdentifier("device-7");
-        PopupController::sharedController()->closePopup(true);
+        PopupController::reset();
+        _savedUrl = NetworkSettings::getGameServerUrl();
         NetworkSettings::setGameServerUrl(server.url());
         // Every transport the controller makes, with the virtual time it was asked for.
         NetworkController::setProtocolFactory([this](ProtocolType type) -> NetworkProtocol* {
@@ -58,11 +59,11 @@ protected:
     void TearDown() override {
         NetworkController::reset();
         NetworkController::setProtocolFactory(nullptr);
-        NetworkSettings::restoreDefaults();
+        NetworkSettings::setGameServerUrl(_savedUrl);
         UserController::reset();
         BoardController::reset();
         SceneController::reset();
-        PopupController::sharedController()->closePopup(true);
+        PopupController::reset();
         PWEventListener::removeAllListener();
         PWEventPublisher::reset();
         UserLocalStorage::reset();
@@ -117,6 +118,7 @@ protected:
 
 private:
     std::string _store;
+    std::string _savedUrl;
 };
 
 }  // namespace network_test
