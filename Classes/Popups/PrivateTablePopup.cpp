@@ -60,9 +60,8 @@ int intOf(const engine::ValueMap& map, const char* key) {
 
 }  // namespace
 
-PrivateTablePopup::~PrivateTablePopup() {
-    ViewUtils::getInstance()->removeAllListenerByTarget(this);
-}
+// The base drops the button callbacks.
+PrivateTablePopup::~PrivateTablePopup() = default;
 
 bool PrivateTablePopup::init() {
     return engine::Layer::init();

@@ -39,9 +39,8 @@ StartOfflinePopup::StartOfflinePopup() {
     for (int seat = 1; seat <= kSeats; ++seat) names[seat] = defaultName(seat);
 }
 
-StartOfflinePopup::~StartOfflinePopup() {
-    ViewUtils::getInstance()->removeAllListenerByTarget(this);
-}
+// The base drops the button callbacks.
+StartOfflinePopup::~StartOfflinePopup() = default;
 
 bool StartOfflinePopup::init() {
     return engine::Layer::init();

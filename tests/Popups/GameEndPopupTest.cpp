@@ -206,13 +206,25 @@ TEST_F(GameEnd, TiedRanksKeepEverySeat) {
 }
 
 TEST_F(GameEnd, HomeAfterAnOnlineMatchQuitsAtOnceAndShowsTheLobbyOnTheNextFrame) {
-    User* user = UserController::sharedController()->getCurrentUser();
-    user->setShowAdAfterGameEnd(false);
+    // A match against bots (shown as an online search): not pass-and-play.
+    BoardController* board = BoardController::sharedController();
+    GameBoard* page = board->createGameBoard();
+    ASSERT_NE(page, nullptr);
+    page->initChildren();
+    PageExtra extra;
+    extra.players = 2;
+    extra.battleMode = Mode::BOTS;
+    extra.roomType = Room::FIRST;
+    board->boardReady(extra);
+    ASSERT_NE(board->getActiveGame(), nullptr);
+    ASSERT_FALSE(board->getActiveGame()->isOffline());
+
     popups()->openGameEndPopup("", 1, 400, 10, {{1, seat(1, "Ann")}, {2, seat(3, "Bo")}});
     wait(0.3f);
     ASSERT_EQ(input.tapNode(std::string(kRoot) + "/homeBtn"), InputInjector::TapResult::TAPPED);
     EXPECT_FALSE(popups()->isPopupOpen());
-    // quitGame has run; the way out waits for the next pass.
+    // The match is quit at once; the way out waits for the next pass.
+    EXPECT_EQ(board->getActiveGame(), nullptr);
     EXPECT_EQ(SceneController::sharedController()->requestedPage(), "");
     runFrames(1);
     EXPECT_EQ(SceneController::sharedController()->requestedPage(), "lobbyPage");
