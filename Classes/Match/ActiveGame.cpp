@@ -1,9 +1,8 @@
 #include "Match/ActiveGame.h"
 
-#include <vector>
-
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"

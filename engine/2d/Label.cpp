@@ -1,11 +1,11 @@
 #include "engine/2d/Label.h"
-#include "engine/2d/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Utf8.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

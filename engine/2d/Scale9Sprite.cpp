@@ -1,8 +1,8 @@
 #include "engine/2d/Scale9Sprite.h"
-#include "engine/2d/RenderTexture.h"
 
 #include <algorithm>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"

@@ -1,8 +1,8 @@
 #include "engine/ui/Button.h"
-#include "engine/2d/RenderTexture.h"
 
 #include <cmath>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 

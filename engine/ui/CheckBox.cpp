@@ -1,6 +1,6 @@
 #include "engine/ui/CheckBox.h"
-#include "engine/2d/RenderTexture.h"
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 

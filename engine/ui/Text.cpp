@@ -1,10 +1,10 @@
 #include "engine/ui/Text.h"
-#include "engine/2d/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/2d/Label.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Utf8.h"
 
 namespace engine {

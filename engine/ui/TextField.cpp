@@ -1,10 +1,10 @@
 #include "engine/ui/TextField.h"
-#include "engine/2d/RenderTexture.h"
 
 #include <cmath>
 
-#include "engine/ui/Text.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Utf8.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace ui {
