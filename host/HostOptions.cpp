@@ -129,6 +129,7 @@ const char* usageText() {
            "                        at 4 background\n"
            "                        at 100 foreground\n"
            "                        at 5 tapnode root/mainMenu/button1\n"
+           "                        at 6 screenshot end.png (the screen, in the writable folder)\n"
            "  --event LINE        one more script line, for example --event \"at 1 back\"\n"
            "  --frame-size WxH    the device's screen in pixels (default 720x1280)\n"
            "  --platform NAME     the platform the game is told (default android)\n"

@@ -10,6 +10,7 @@
 #include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
 #include "Match/Player.h"
+#include "Popups/PopupController.h"
 #include "Views/GameBoard.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -44,8 +45,9 @@ public:
         : _options(options), _log(log), _searchPaths(engine::FileUtils::getInstance()->getSearchPaths()) {}
     ~MatchHostApp() override {
         PWEventListener::removeAllListenerForTarget(this);
-        // The match belongs to this run.
+        // The match and its popups belong to this run.
         BoardController::reset();
+        PopupController::reset();
         // No upload of the run's telemetry may finish after the process has begun to end.
         engine::HttpClient::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
@@ -58,6 +60,7 @@ public:
         director->setAnimationInterval(1.f / 30.f);
         director->setDesignResolutionSize(300.f, 450.f, engine::ResolutionPolicy::FIXED_WIDTH);
         engine::FileUtils::getInstance()->setSearchPaths({"config"});
+        // The pictures the board's scene names, as the game's start-up loads them.
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(engine::SpriteFrameCache::ALL_SHEETS);
         engine::Scene* scene = engine::Scene::create();
         if (!scene) return false;
@@ -87,6 +90,8 @@ public:
         page->pageExtra = extra;
         page->initChildren();
         scene->addChild(page, 1);
+        // The popups' base layer, where the main scene will put it: the result shows over the board.
+        scene->addChild(PopupController::sharedController()->getBaseLayer(), 99);
         controller->boardReady(extra);
         _log.event("match", std::string(_options.match == "passplay" ? "pass-and-play" : "against bots") + ", " +
                                 std::to_string(extra.players) + " players, " +

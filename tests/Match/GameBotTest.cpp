@@ -12,6 +12,7 @@
 #include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 
+using namespace engine;
 using match_test::values;
 
 using namespace engine;
