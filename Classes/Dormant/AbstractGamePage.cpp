@@ -185,33 +185,13 @@ void AbstractGamePage::closeTooltipForRoll() {
 
 void AbstractGamePage::enablePiece(ui::Widget* button, LudoColor color, bool enable, bool interactive) {
     if (!button || !Color::isSeat(color)) return;
-    Node* ring = child(button, "circle");
-    const Color3B highlight = ViewUtils::getPieceHighlightColor(color);
-    const int tag = button->getTag();
-    Sprite* arrow = (tag >= 1 && tag <= 4) ? turnArrows[tag - 1].get() : nullptr;
     if (enable) {
         button->setEnabled(interactive);
-        if (ring) {
-            ring->runAction(RepeatForever::create(
-                Sequence::create(TintTo::create(0.5f, highlight), TintTo::create(0.5f, Color3B::WHITE))));
-        }
-        if (interactive && arrow) {
-            // The page holds the arrow, so it survives leaving its last token.
-            arrow->removeFromParent();
-            arrow->setPosition(10.f, 25.f);
-            button->addChild(arrow);
-            arrow->runAction(RepeatForever::create(
-                Sequence::create(EaseBackOut::create(MoveBy::create(0.3f, Vec2(0.f, 2.5f))),
-                                 EaseBackOut::create(MoveBy::create(0.3f, Vec2(0.f, -2.5f))))));
-        }
+        markPiece(button, color, interactive, false);
         return;
     }
     button->setEnabled(false);
-    if (ring) {
-        ring->stopAllActions();
-        ring->setColor(highlight);
-    }
-    if (arrow) arrow->removeFromParent();
+    unmarkPiece(button, color);
 }
 
 void AbstractGamePage::onTokenSelected(int token, LudoColor color) {

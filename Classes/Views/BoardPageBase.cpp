@@ -729,6 +729,35 @@ void BoardPageBase::togglePieces(LudoColor color, const ValueVector& tokens, boo
     }
 }
 
+Sprite* BoardPageBase::arrowOf(ui::Widget* token) const {
+    const int tag = token ? token->getTag() : 0;
+    return (tag >= 1 && tag <= 4) ? pieceArrows[tag - 1].get() : nullptr;
+}
+
+void BoardPageBase::markPiece(ui::Widget* token, LudoColor color, bool withArrow, bool restartPulse) {
+    if (Node* ring = child(token, "circle")) {
+        if (restartPulse) ring->stopAllActions();
+        ring->runAction(RepeatForever::create(Sequence::create(
+            TintTo::create(0.5f, ViewUtils::getPieceHighlightColor(color)), TintTo::create(0.5f, Color3B::WHITE))));
+    }
+    Sprite* arrow = withArrow ? arrowOf(token) : nullptr;
+    if (!arrow) return;
+    // The page holds the arrow, so it survives leaving its last token.
+    arrow->removeFromParent();
+    arrow->setPosition(10.f, 25.f);
+    token->addChild(arrow, 999);
+    arrow->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.3f, Vec2(0.f, 2.5f))),
+                                                            backOut(MoveBy::create(0.3f, Vec2(0.f, -2.5f))))));
+}
+
+void BoardPageBase::unmarkPiece(ui::Widget* token, LudoColor color) {
+    if (Node* ring = child(token, "circle")) {
+        ring->stopAllActions();
+        ring->setColor(ViewUtils::getPieceHighlightColor(color));
+    }
+    if (Sprite* arrow = arrowOf(token)) arrow->removeFromParent();
+}
+
 void BoardPageBase::unhighlightPieces(LudoColor color) { togglePieces(color, ValueVector(), true); }
 
 void BoardPageBase::toggleAllPieces(bool visible, int players) {

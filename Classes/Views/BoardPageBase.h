@@ -182,6 +182,13 @@ protected:
     // Dims the button (when there is one) and publishes the dice result.
     engine::FiniteTimeAction* diceResultStep(engine::ui::Button* button, LudoColor color, int number);
     engine::ui::Widget* wiredButton(engine::ui::Widget* button);
+    // The arrow of a token's number (its tag 1 to 4); null for any other tag.
+    engine::Sprite* arrowOf(engine::ui::Widget* token) const;
+    // Marks a selectable token: its ring pulses in the colour (a running pulse first stopped when
+    // `restartPulse`) and, with `withArrow`, its arrow hangs bouncing over it.
+    void markPiece(engine::ui::Widget* token, LudoColor color, bool withArrow, bool restartPulse);
+    // Takes the mark off: the ring solid in the colour, the arrow off the token.
+    void unmarkPiece(engine::ui::Widget* token, LudoColor color);
 
     // How the roll looks close the tooltip.
     virtual void closeTooltipForRoll();

@@ -456,23 +456,11 @@ void GameBoard::highlightPieces(LudoColor color, const ValueVector& tokens, bool
 
 void GameBoard::enablePiece(ui::Widget* button, LudoColor color, bool enable, bool interactive) {
     if (!button || !Color::isSeat(color)) return;
-    Node* ring = child(button, "circle");
-    const Color3B highlight = ViewUtils::getPieceHighlightColor(color);
-    const int tag = button->getTag();
-    Sprite* arrow = (tag >= 1 && tag <= 4) ? pieceArrows[tag - 1].get() : nullptr;
     if (enable) {
         button->setEnabled(interactive);
-        if (ring) {
-            ring->stopAllActions();  // a second marking must not stack a second tint loop
-            ring->runAction(RepeatForever::create(
-                Sequence::create(TintTo::create(0.5f, highlight), TintTo::create(0.5f, Color3B::WHITE))));
-        }
-        if (interactive && arrow) {
-            arrow->removeFromParent();
-            arrow->setPosition(10.f, 25.f);
-            button->addChild(arrow, 999);
-            arrow->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.3f, Vec2(0.f, 2.5f))),
-                                                                    backOut(MoveBy::create(0.3f, Vec2(0.f, -2.5f))))));
+        // A second marking must not stack a second tint loop.
+        markPiece(button, color, interactive, true);
+        if (interactive && arrowOf(button)) {
             button->stopActionByTag(kSelectionActionTag);
             Action* grow = ScaleTo::create(0.1f, 1.15f);
             grow->setTag(kSelectionActionTag);
@@ -483,11 +471,7 @@ void GameBoard::enablePiece(ui::Widget* button, LudoColor color, bool enable, bo
     button->setEnabled(false);
     button->stopActionByTag(kSelectionActionTag);
     if (button->getScale() > 1.f) button->setScale(1.f);
-    if (ring) {
-        ring->stopAllActions();
-        ring->setColor(highlight);
-    }
-    if (arrow) arrow->removeFromParent();
+    unmarkPiece(button, color);
     auto entry = pieceBoxes.find(button->getName());
     if (entry != pieceBoxes.end()) checkBoxOccupancy(entry->second, -1);
 }
