@@ -52,6 +52,8 @@ AbstractGamePage::AbstractGamePage() {
     looks.pictureLogPrefix = "Loading profile: ";
     looks.numberSuffix = "";
     looks.hideDisablesNumbers = false;
+    looks.rollAgainDisables = true;
+    looks.strayRollColourIgnored = false;
     initListeners();
     roundTimers.clear();
 }

@@ -519,7 +519,7 @@ void BoardPageBase::hideAllTimer() {
 }
 
 void BoardPageBase::turnPointer(LudoColor color, bool hide) {
-    if (!Color::isSeat(color)) return;
+    if (!Color::isSeat(color) && looks.strayRollColourIgnored) return;
     for (LudoColor k : ViewUtils::allColors) {
         Node* turn = child(rootNode, "turn" + std::to_string(k));
         if (!turn) continue;
@@ -659,7 +659,7 @@ void BoardPageBase::makeAllDiceToNormal() {
 void BoardPageBase::closeTooltipForRoll() { hideTooltip(false, -1, -1); }
 
 void BoardPageBase::playerDiceRoll(LudoColor color, bool interactive) {
-    if (!Color::isSeat(color)) return;
+    if (!Color::isSeat(color) && looks.strayRollColourIgnored) return;
     for (LudoColor k : ViewUtils::allColors) setPlayerViewState(k, k == color, interactive);
     closeTooltipForRoll();
 }
@@ -668,7 +668,7 @@ void BoardPageBase::playerDiceRollAgain(LudoColor color, bool enable) {
     Node* panel = getPlayerNode(color);
     if (!panel) return;
     if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
-        if (enable) dice->setEnabled(true);
+        if (enable || looks.rollAgainDisables) dice->setEnabled(enable);
         setDiceButtonOpacity(dice, 255);
     }
     closeTooltipForRoll();

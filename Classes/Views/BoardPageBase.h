@@ -129,18 +129,20 @@ public:
 protected:
     // Where the two pages part ways; each page sets its own in its constructor.
     struct Looks {
-        float turnBounce = 20.f;        // how far a turn arrow bounces
-        bool tintDiceOnRoll = true;     // a roll first takes any grey off the dice
-        bool blockButtons = true;       // the speech bubbles carry a "blockBtn"
-        bool settleTokensOnTurn = true;  // rotating stops a token's selection bounce
-        bool callbackNeedsOkButton = false;  // the centre message keeps a callback only with "loudOkBtn"
-        bool namesHideWithoutStrip = true;  // rolled numbers hide the names even without a strip
-        bool tintTimer = true;          // a timer ring turns red under 20 percent
-        bool giftsInPassAndPlay = false;
-        bool logPictureCallback = true;
-        bool hideDisablesNumbers = true;  // closing the tooltip disables its number buttons
-        std::string pictureLogPrefix = "Game Loading profile: ";
-        std::string numberSuffix = "Btn";  // the tooltip's number buttons: "num" + n + this
+        float turnBounce = 20.f;                // how far a turn arrow bounces
+        bool tintDiceOnRoll = true;             // a roll first takes any grey off the dice
+        bool blockButtons = true;               // the speech bubbles carry a "blockBtn"
+        bool settleTokensOnTurn = true;         // rotating stops a token's selection bounce
+        bool callbackNeedsOkButton = false;     // the centre message keeps a callback only with "loudOkBtn"
+        bool namesHideWithoutStrip = true;      // rolled numbers hide the names even without a strip
+        bool tintTimer = true;                  // a timer ring turns red under 20 percent
+        bool giftsInPassAndPlay = false;        // gift buttons show in pass-and-play too
+        bool logPictureCallback = true;         // the picture's arrival is logged too
+        bool hideDisablesNumbers = true;        // closing the tooltip disables its number buttons
+        bool rollAgainDisables = false;         // a repeat roll without the dice disables it
+        bool strayRollColourIgnored = true;     // a roll look or arrow for no seat changes nothing
+        std::string pictureLogPrefix = "Game Loading profile: ";  // the picture request's log line
+        std::string numberSuffix = "Btn";       // the tooltip's number buttons: "num" + n + this
     };
 
     BoardPageBase();

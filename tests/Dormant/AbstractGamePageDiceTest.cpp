@@ -218,10 +218,19 @@ TEST_F(GamePageDiceTest, PanelTurnLooks) {
     EXPECT_EQ(node("yellowPlayer/diceButton/base")->getOpacity(), 255);
     EXPECT_TRUE(page->turnTimers[Color::YELLOW]->isVisible());
 
-    page->playerDiceRollAgain(Color::YELLOW, false);
-    EXPECT_FALSE(page->getDiceButton(Color::YELLOW)->isEnabled());
     page->playerDiceRollAgain(Color::YELLOW, true);
     EXPECT_TRUE(page->getDiceButton(Color::YELLOW)->isEnabled());
+    page->playerDiceRollAgain(Color::YELLOW, false);
+    EXPECT_FALSE(page->getDiceButton(Color::YELLOW)->isEnabled());
+    EXPECT_EQ(node("yellowPlayer/diceButton/base")->getOpacity(), 255);
+
+    // A roll for no seat leaves every panel inactive.
+    page->playerDiceRoll(Color::YELLOW, true);
+    page->playerDiceRoll(0, true);
+    for (LudoColor c : ViewUtils::allColors) {
+        EXPECT_FALSE(page->getDiceButton(c)->isEnabled()) << c;
+        EXPECT_FALSE(page->turnTimers[c]->isVisible()) << c;
+    }
 
     // The page's own form: the first flag is not read.
     page->setPlayerViewState(Color::BLUE, false, true, true);
@@ -277,6 +286,11 @@ TEST_F(GamePageDiceTest, TheTurnArrowBouncesTenUnitsTowardsTheBoard) {
         advance(0.25f);
         EXPECT_NEAR(arrow->getPositionX(), x0, 1e-3);
         page->hideAllTurnPointer(c.turn);
+        EXPECT_FALSE(arrow->isVisible());
+        EXPECT_EQ(arrow->getNumberOfRunningActions(), 0u);
+        // An arrow for no seat: every arrow stops and hides.
+        page->showTurnPointer(c.turn);
+        page->showTurnPointer(5);
         EXPECT_FALSE(arrow->isVisible());
         EXPECT_EQ(arrow->getNumberOfRunningActions(), 0u);
         dropPage();
