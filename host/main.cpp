@@ -1,11 +1,16 @@
 // Desktop host: plays the Android host's part for the game library on Linux.
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Host.h"
+#include "HostSignals.h"
 
 int main(int argc, char** argv) {
+    // Before anything is made that a signal could leave behind.
+    host::installStopSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     host::HostOptions options;
     std::string error;
@@ -18,5 +23,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::HostLog log(stdout, stderr);
-    return host::runHost(options, log);
+    const int status = host::runHost(options, log);
+    // Cleaned up: now end the way the signal asked, so the caller sees it.
+    if (const int signal = host::stopSignal()) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+    return status;
 }
