@@ -13,7 +13,7 @@ namespace test_support {
 // A WebSocket "server" on 127.0.0.1 (ephemeral port) that speaks raw bytes, for peers that
 // break the protocol on purpose. Each accepted connection runs the script on the peer's own
 // thread, one connection at a time. Every wait of a script ends when the peer is destroyed.
-// No test framework inside: the fuzz targets use it too.
+// It serves raw HTTP answers as well. No test framework inside: the fuzz targets use it too.
 class RawWebSocketPeer {
 public:
     struct Frame {
