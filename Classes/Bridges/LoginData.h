@@ -4,15 +4,14 @@
 
 #include "engine/base/Ref.h"
 
-using namespace engine;
-
-// One social-login result from the host's Facebook bridge.
-class LoginData : public Ref {
+// One social-login result as the host's Facebook bridge delivers it, handed on to the profile
+// code (UserController::onFacebookConnect).
+class LoginData : public engine::Ref {
 public:
-    static LoginData* create() { return createAutoreleased<LoginData>(); }
+    static LoginData* create() { return engine::createAutoreleased<LoginData>(); }
     bool init() { return true; }
 
-    bool error = false;
+    bool error = false;  // the login failed
     int snid = 0;
     std::string accessToken;
     std::string firstName;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Network/IPacket.h"
+
 BoardController* BoardController::_instance = nullptr;
 
 BoardController* BoardController::sharedController() {
@@ -23,4 +25,8 @@ void BoardController::reset() {
 
 bool BoardController::isGameRunning() const {
     return false;
+}
+
+void BoardController::onPacketReceive(IPacket* packet) {
+    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
 }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/2d/Node.h"
 
 using namespace engine;
+
+class ActiveGame;
+class IPacket;
 
 // The Ludo match controller. Only the question the telemetry asks is here so far: there is no
 // match model yet, so no match runs.
@@ -14,7 +20,15 @@ public:
     // A match model exists and is running, moving a token or handing the turn over.
     bool isGameRunning() const;
 
+    // Still a minimal stand-in for the game-route hand-over: with no match model it only notes
+    // each envelope's payload type; the caller keeps the envelope.
+    void onPacketReceive(IPacket* packet);
+    const std::vector<std::string>& receivedPayloadTypes() const { return _receivedPayloadTypes; }
+    // The match in progress; none while no match model exists.
+    ActiveGame* getActiveGame() const { return nullptr; }
+
 private:
     BoardController() = default;
     static BoardController* _instance;
+    std::vector<std::string> _receivedPayloadTypes;
 };

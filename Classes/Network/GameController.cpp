@@ -1,27 +1,32 @@
 #include "Network/GameController.h"
 
-#include <new>
 
 #include "Core/Constants.h"
+#include "Core/Globals.h"
 #include "Network/NetworkController.h"
 #include "Network/Packet.h"
+#include "engine/base/Log.h"
+#include "engine/image/Image.h"
+#include "engine/network/HttpClient.h"
+#include "engine/renderer/Texture2D.h"
+
+using namespace engine;
 
 namespace {
 // The user-route payload type of a currency or xp change.
 constexpr const char* kCurrencyDelta = "CD";
+
+// Request ids go on rising across instances, so an answer to a request of a destroyed
+// controller never finds a callback of its successor.
+std::uint64_t nextRequestId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+void* idAsUserData(std::uint64_t id) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
 }  // namespace
-
-GameController* GameController::_instance = nullptr;
-
-GameController* GameController::sharedController() {
-    if (!_instance) _instance = new (std::nothrow) GameController();
-    return _instance;
-}
-
-void GameController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
 
 void GameController::sendPacket(Packet* packet) {
     if (!packet) return;
@@ -43,3 +48,67 @@ void GameController::onPacketReceive(Packet*) {}
 void GameController::onPacketReceive(IPacket*) {}
 
 void GameController::cancelSearch() {}
+
+void GameController::loadImage(const std::string& url, ImageCallback callback, const void* owner) {
+    const std::uint64_t id = nextRequestId();
+    _imageCallbacks[id] = std::move(callback);
+    _ownerRequests[owner].push_back(id);
+
+    HttpRequest* request = HttpRequest::create();
+    if (!request) return;
+    request->setRequestType(HttpRequest::Type::Get);
+    request->setUrl(url);
+    request->setTag(std::to_string(Globals::millisecondNow()));
+    request->setUserData(idAsUserData(id));
+    // Through the slot, not a captured pointer: the controller may be reset before the answer.
+    request->setResponseCallback([](HttpClient* client, HttpResponse* response) {
+        if (Singleton<GameController>::exists()) sharedController()->onRequestImgCompleted(client, response);
+    });
+    // The client keeps its own reference until delivery; ours goes with the pool.
+    HttpClient::getInstance()->send(request);
+}
+
+void GameController::clearDownloadCallbackOfTarget(const void* owner) {
+    auto it = _ownerRequests.find(owner);
+    if (it == _ownerRequests.end()) return;
+    for (std::uint64_t id : it->second) _imageCallbacks.erase(id);
+    _ownerRequests.erase(it);
+}
+
+void GameController::onRequestImgCompleted(HttpClient*, HttpResponse* response) {
+    if (!response) {
+        log("onHttpRequestCompleted - No Response");
+        return;
+    }
+    const std::vector<char>& body = response->getResponseBody();
+    // The body itself is never logged: it is binary, and whatever the peer sent.
+    if (!response->isSucceed()) {
+        log("onHttpRequestCompleted - Response failed");
+        log("onHttpRequestCompleted - Error buffer: %s", response->getErrorBuffer().c_str());
+        log("onHttpRequestCompleted - Response code: %ld, body %zu bytes", response->getResponseCode(), body.size());
+        return;
+    }
+    log("onHttpRequestCompleted - Response code: %ld, body %zu bytes", response->getResponseCode(), body.size());
+    if (body.size() <= kMinPictureBytes) return;
+    if (body.size() > kMaxPictureBytes) {
+        log("onHttpRequestCompleted - picture over %zu bytes dropped", kMaxPictureBytes);
+        return;
+    }
+    HttpRequest* request = response->getHttpRequest();
+    if (!request) return;
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(request->getUserData()));
+    auto it = _imageCallbacks.find(id);
+    if (it == _imageCallbacks.end() || !it->second) return;
+
+    RefPtr<Image> image(Image::create());
+    RefPtr<Texture2D> texture(Texture2D::create());
+    if (!image || !texture ||
+        !image->initWithImageData(reinterpret_cast<const unsigned char*>(body.data()), body.size()) ||
+        !texture->initWithImage(image.get()) || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
+        log("onHttpRequestCompleted - body is not a picture");
+        return;
+    }
+    // A copy: the callback may clear its own owner, or load another picture.
+    ImageCallback callback = it->second;
+    callback(texture.get());
+}

@@ -122,6 +122,9 @@ bool JniHelper::setClassLoaderFrom(jobject object) {
     Shared& s = shared();
     std::lock_guard<std::mutex> lock(s.mutex);
     adoptVmLocked(s, vm);
+    // Classes found through the previous loader may not be the new loader's: look them up again.
+    for (auto& entry : s.classes) env->DeleteGlobalRef(entry.second);
+    s.classes.clear();
     if (s.loader) {
         env->DeleteGlobalRef(s.loader);
         s.loader = nullptr;

@@ -46,7 +46,8 @@ public:
 
     // Loads classes through the class loader of this object's class from now on (the app's
     // loader on Android, where FindClass from a native thread only sees system classes).
-    // Null goes back to FindClass. True when the loader was taken.
+    // Null goes back to FindClass. Classes found before are looked up afresh. True when the
+    // loader was taken.
     static bool setClassLoaderFrom(jobject object);
     // A local reference to the class, or null; found classes are remembered for every
     // thread. Leaves no exception pending.

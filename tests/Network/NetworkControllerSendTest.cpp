@@ -37,13 +37,15 @@ TEST_F(NetworkControllerSendTest, SendWritesTheEnvelopeTextOnTheCurrentConnectio
 }
 
 TEST_F(NetworkControllerSendTest, WithoutAConnectionMessagesAreDropped) {
-    // Never connected.
+    // The first use connects; with no transport made, nothing goes out.
+    makeTransports = false;
     NetworkController::sharedController()->send("us", "EU", ValueMap{{"UN", Value("Neo")}});
     GameController::sharedController()->sendDelta("coins", -500);
     EXPECT_TRUE(made.empty());
+    EXPECT_EQ(kinds, std::vector<ProtocolType>{ProtocolType::WEB_SOCKET});
+    kinds.clear();
 
     // No transport of the kind could be made.
-    makeTransports = false;
     EXPECT_FALSE(NetworkController::sharedController()->connect(ProtocolType::TCP, "ws://127.0.0.1:9/ws"));
     NetworkController::sharedController()->send("us", "EU", ValueMap());
     EXPECT_EQ(kinds, std::vector<ProtocolType>{ProtocolType::TCP});

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "Network/NetworkSettings.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 
@@ -14,6 +15,13 @@ namespace {
 class VirtualClockEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { engine::Clock::setVirtual(1767225600000LL); }  // 2026-01-01T00:00:00Z
+};
+
+// No test reaches the real game server: its address is empty, so a connection cannot even start,
+// unless a test names a loopback server of its own.
+class GameServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { NetworkSettings::setGameServerUrl(""); }
 };
 
 class FilesEnvironment : public ::testing::Environment {
@@ -38,5 +46,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new VirtualClockEnvironment);
     ::testing::AddGlobalTestEnvironment(new FilesEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GameServerEnvironment);
     return RUN_ALL_TESTS();
 }

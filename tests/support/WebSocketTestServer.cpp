@@ -45,8 +45,10 @@ struct WebSocketTestServer::Impl {
         enum class Kind { Text, Binary, Close, Drop } kind;
         std::string data;
         int code = 0;
+        int target = 0;  // a connection id; 0 for every connection
     };
     struct Connection {
+        int id = 0;
         std::deque<Message> out;
         bool txActive = false;
         Message tx;
@@ -80,6 +82,8 @@ struct WebSocketTestServer::Impl {
     std::vector<int> closeCodes;
     std::vector<std::string> paths;
     std::vector<std::string> protocols;
+    MessageHandler handler;
+    std::vector<int> openIds;
 
     // Service thread only.
     std::map<lws*, Connection> connections;
@@ -118,6 +122,7 @@ struct WebSocketTestServer::Impl {
         {
             std::lock_guard<std::mutex> lock(mutex);
             open = 0;
+            openIds.clear();
         }
         changed.notify_all();
     }
@@ -137,6 +142,7 @@ struct WebSocketTestServer::Impl {
             for (auto& entry : connections) {
                 lws* wsi = entry.first;
                 Connection& conn = entry.second;
+                if (c.target != 0 && c.target != conn.id) continue;
                 switch (c.kind) {
                 case Command::Kind::Text:
                 case Command::Kind::Binary:
@@ -198,13 +204,17 @@ struct WebSocketTestServer::Impl {
         conn.rx = std::string();
         conn.rxActive = false;
         bool answer;
+        MessageHandler script;
         {
             std::lock_guard<std::mutex> lock(mutex);
             received.push_back(message);
             answer = echo;
+            script = handler;
         }
         changed.notify_all();
-        if (answer) {
+        if (script) {
+            script(conn.id, message);
+        } else if (answer) {
             conn.out.push_back(std::move(message));
             lws_callback_on_writable(wsi);
         }
@@ -227,6 +237,8 @@ struct WebSocketTestServer::Impl {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++accepted;
                 ++open;
+                connections[wsi].id = accepted;
+                openIds.push_back(accepted);
             }
             changed.notify_all();
             return 0;
@@ -253,15 +265,20 @@ struct WebSocketTestServer::Impl {
             changed.notify_all();
             return 0;
         }
-        case LWS_CALLBACK_CLOSED:
-            if (connections.erase(wsi) > 0) {
+        case LWS_CALLBACK_CLOSED: {
+            auto it = connections.find(wsi);
+            if (it != connections.end()) {
+                const int id = it->second.id;
+                connections.erase(it);
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     --open;
+                    openIds.erase(std::remove(openIds.begin(), openIds.end(), id), openIds.end());
                 }
                 changed.notify_all();
             }
             return 0;
+        }
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
             applyCommands();
             return 0;
@@ -379,6 +396,28 @@ void WebSocketTestServer::sendBinary(const std::string& bytes) {
 
 void WebSocketTestServer::closeAll(int code, const std::string& reason) {
     _impl->command(Impl::Command{Impl::Command::Kind::Close, reason, code});
+}
+
+void WebSocketTestServer::setMessageHandler(MessageHandler handler) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->handler = std::move(handler);
+}
+
+void WebSocketTestServer::sendTextTo(int connection, const std::string& text) {
+    _impl->command(Impl::Command{Impl::Command::Kind::Text, text, 0, connection});
+}
+
+void WebSocketTestServer::closeConnection(int connection, int code, const std::string& reason) {
+    _impl->command(Impl::Command{Impl::Command::Kind::Close, reason, code, connection});
+}
+
+void WebSocketTestServer::dropConnection(int connection) {
+    _impl->command(Impl::Command{Impl::Command::Kind::Drop, std::string(), 0, connection});
+}
+
+std::vector<int> WebSocketTestServer::openConnections() const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->openIds;
 }
 
 void WebSocketTestServer::dropAll() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,18 @@ public:
     // Behaviour of connections from now on.
     void setEcho(bool echo);              // false: receive and record, never answer
     void setRefuseUpgrades(bool refuse);  // true: drop every new connection during the upgrade
+
+    // Each connection has an id, 1, 2, ... in the order the upgrades completed. A handler set
+    // here gets every complete message, on the server's thread, in place of the echo; it may
+    // call the commands below (they run after it returns).
+    using MessageHandler = std::function<void(int connection, const Message& message)>;
+    void setMessageHandler(MessageHandler handler);
+    // Commands to one connection (ignored once it is gone).
+    void sendTextTo(int connection, const std::string& text);
+    void closeConnection(int connection, int code, const std::string& reason = std::string());
+    void dropConnection(int connection);  // no close frame
+    // Ids of the connections open now.
+    std::vector<int> openConnections() const;
 
     // Commands to every open connection; they take effect on the server's thread.
     void sendText(const std::string& text);

@@ -1,7 +1,7 @@
-// The Play Games bridge and the profile's achievement unlocks, against a recording host class in
-// the embedded JVM.
+// The profile's achievement unlocks, against the recording host classes in the embedded JVM.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "Bridges/GameServiceInterface.h"
@@ -9,21 +9,15 @@
 #include "Network/Packet.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
-#include "JvmHarness.h"
-#include "engine/jni/JniHelper.h"
 #include "support/ConfigFolder.h"
-#include "support/EngineFixture.h"
+#include "support/jvm/HostJvm.h"
 
 namespace {
 
-constexpr engine::JniMethod kTakeUnlocked{"org/hostshell/app/GameServiceInterface", "takeUnlocked",
-                                          "()Ljava/lang/String;"};
-
-class Achievements : public ludo_test::EngineFixture {
+class Achievements : public test_support::HostJvmTest {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_NE(testjvm::jvm(), nullptr);
+        HostJvmTest::SetUp();
         config.write(ConfigNames::LevelConfig,
                      R"({"level": {"1": {"xp": 10}, "2": {"xp": 10}, "3": {"xp": 10}, "4": {"xp": 10},
             "5": {"xp": 10}, "6": {"xp": 10}, "7": {"xp": 10}, "8": {"xp": 10}, "9": {"xp": 10}}})");
@@ -34,10 +28,21 @@ protected:
     }
     void TearDown() override {
         UserController::reset();
-        EngineFixture::TearDown();
+        HostJvmTest::TearDown();
     }
 
-    static std::string taken() { return engine::JniHelper::callStaticStringMethod(kTakeUnlocked); }
+    // The keys unlocked since the last take, joined by commas.
+    static std::string taken() {
+        const std::string head = "org/hostshell/app/GameServiceInterface.unlockAchievement(";
+        std::string keys;
+        std::istringstream calls(hostCalls());
+        for (std::string line; std::getline(calls, line);) {
+            if (line.compare(0, head.size(), head) != 0) continue;
+            if (!keys.empty()) keys += ",";
+            keys += line.substr(head.size(), line.size() - head.size() - 1);
+        }
+        return keys;
+    }
 
     test_support::ConfigFolder config;
 };

@@ -1,0 +1,37 @@
+#include "Popups/PopupLayer.h"
+
+#include "Core/ViewUtils.h"
+#include "engine/2d/ActionEase.h"
+#include "engine/2d/ActionInstant.h"
+#include "engine/2d/ActionInterval.h"
+#include "engine/scene/SceneLoader.h"
+
+PopupLayer::~PopupLayer() {
+    if (ViewUtils* registry = ViewUtils::getInstance()) registry->removeAllListenerByTarget(this);
+}
+
+void PopupLayer::hideComplete() {
+    setVisible(false);
+    removeFromParent();
+}
+
+engine::Node* PopupLayer::loadSceneRoot(const std::string& sceneFile, TabletPlacement placement) {
+    engine::Node* root = engine::SceneLoader::createNode(sceneFile);
+    if (!root) return nullptr;
+    addChild(root);
+    setUpButtonsAndInitVar(root);
+    if (placement == TabletPlacement::REPOSITION) ViewUtils::repositionTabletPopup(root);
+    return root;
+}
+
+void PopupLayer::slideIn(float duration) {
+    stopAllActions();
+    setVisible(true);
+    setPosition(0.f, kSlideOffsetY);
+    runAction(engine::EaseBackOut::create(engine::MoveTo::create(duration, engine::Vec2(0.f, 0.f))));
+}
+
+void PopupLayer::slideOut() {
+    runAction(engine::Sequence::create({engine::MoveTo::create(kSlideOut, engine::Vec2(0.f, kSlideOffsetY)),
+                                        engine::CallFunc::create([this]() { hideComplete(); })}));
+}
