@@ -122,7 +122,6 @@ const char* usageText() {
            "  --resources DIR     the resource folder (default: the repository's Resources/)\n"
            "  --writable DIR      the folder for the game's own files (default: a fresh temporary\n"
            "                      folder, removed at the end)\n"
-           "  --autoplay          not available yet\n"
            "  --quiet             print problems only\n"
            "  --help              this text\n";
 }
