@@ -11,6 +11,9 @@
 #include "Network/Packet.h"
 #include "engine/base/Ref.h"
 
+using engine::AutoreleasePool;
+using engine::ValueMap;
+
 namespace {
 
 // The kinds the factory builds.

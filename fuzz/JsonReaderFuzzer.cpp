@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read && !engine::readJson(text, size, lenient, nan)) std::abort();
 
     // The game's reader goes through the same one.
-    const Value value = JsonController::getValueFromJson(std::string(text, size));
-    if (value.getType() != Value::Type::NONE && !read) std::abort();
+    const engine::Value value = JsonController::getValueFromJson(std::string(text, size));
+    if (value.getType() != engine::Value::Type::NONE && !read) std::abort();
     return 0;
 }
