@@ -7,6 +7,7 @@
 
 #include "Host.h"
 #include "HostSignals.h"
+#include "match/MatchHost.h"
 
 int main(int argc, char** argv) {
     // Before anything is made that a signal could leave behind.
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::HostLog log(stdout, stderr);
-    const int status = host::runHost(options, log);
+    const host::HostLoop::BetweenFrames betweenFrames = host::prepareMatchRun(options, log);
+    const int status = host::runHost(options, log, {}, nullptr, betweenFrames);
     // Cleaned up: now end the way the signal asked, so the caller sees it.
     if (const int signal = host::stopSignal()) {
         ::signal(signal, SIG_DFL);
