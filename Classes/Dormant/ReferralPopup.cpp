@@ -1,5 +1,7 @@
 #include "Dormant/ReferralPopup.h"
 
+#include <memory>
+
 #include "Bridges/InviteInterface.h"
 #include "Core/Constants.h"
 #include "Core/Globals.h"
@@ -266,19 +268,20 @@ void ReferralPopup::onRedeemResponse(Packet* packet) {
     engine::RefPtr<Reward> reward = engine::RefPtr<Reward>::adopt(new (std::nothrow) Reward());
     if (!reward || !reward->initialize(result->getReward())) return;
     if (User* user = UserController::sharedController()->getCurrentUser()) user->setInstallRefClaimed(true);
-    // Stubborn: the referral is claimed now, so only "Collect" may close the box, and it hands
-    // the reward on once.
+    // Stubborn: the referral is claimed now, so only "Collect" may close the box. The box may
+    // call a copy of its callback, so the reward is shared and handed on once.
+    auto held = std::make_shared<engine::RefPtr<Reward>>(reward);
     popups->openGenericPopup(
         "FRIEND REWARD",
         "Here is your " + reward->asString() + ", because you joined with your FRIEND's Code. Congratulations.",
         "Collect", "",
-        [reward]() mutable {
+        [held] {
             PopupController::sharedController()->closePopup(false);
-            if (!reward) return;
+            if (!*held) return;
             // The queue adopts one reference of its own.
-            reward->retain();
-            UserController::sharedController()->addToPendingHudChange(reward.get());
-            reward = nullptr;
+            (*held)->retain();
+            UserController::sharedController()->addToPendingHudChange(held->get());
+            held->reset();
         },
         nullptr, true);
     toggleError("");
