@@ -8,6 +8,7 @@
 
 #include "Bridges/SoundController.h"
 #include "Core/Constants.h"
+#include "Core/Globals.h"
 #include "Core/PWEventListener.h"
 #include "Core/PWEventPublisher.h"
 #include "Core/UserLocalStorage.h"
