@@ -79,6 +79,8 @@ protected:
     void TearDown() override {
         PWEventListener::removeAllListenerForTarget(this);
         PopupController::reset();
+        // A popup that sends starts the connection; it goes with the test.
+        NetworkController::reset();
         app.reset();
         engine::setPlaybackObserver(nullptr);
         resetControllers();

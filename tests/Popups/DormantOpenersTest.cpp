@@ -14,6 +14,7 @@
 #include "Dormant/SearchingPopup.h"
 #include "Dormant/SelectFriendPopup.h"
 #include "Dormant/ShareChallengePopup.h"
+#include "Network/NetworkController.h"
 #include "Network/Packet.h"
 #include "engine/2d/Layer.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,11 @@ namespace {
 
 class DormantOpeners : public PopupKindsFixture {
 protected:
+    // The box-open popup asks the server for a box: the connection it starts goes with the test.
+    void TearDown() override {
+        NetworkController::reset();
+        PopupKindsFixture::TearDown();
+    }
     // A received message of the type, as the connection hands it on (one reference the caller
     // releases after use).
     static engine::RefPtr<Packet> received(const char* type) {
