@@ -11,7 +11,7 @@
 
 std::int64_t Globals::serverTimeDelta = 0;
 std::string Globals::currencySymbol;
-CrashlyticsContext* Globals::crashlytics_global_context = nullptr;
+std::atomic<CrashlyticsContext*> Globals::crashlytics_global_context{nullptr};
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Network/IPacket.h"
+#include "Views/GameBoard.h"
 
 BoardController* BoardController::_instance = nullptr;
 
@@ -30,3 +31,14 @@ bool BoardController::isGameRunning() const {
 void BoardController::onPacketReceive(IPacket* packet) {
     if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
 }
+
+GameBoard* BoardController::createGameBoard() {
+    _gameBoard = engine::createAutoreleased<GameBoard>();
+    return _gameBoard.get();
+}
+
+void BoardController::boardReady(const PageExtra&) {
+    ++_boardReadyCalls;
+}
+
+void BoardController::bulkUpdate(std::int64_t) {}

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/base/Ref.h"
 
 #include "engine/2d/Node.h"
 
 using namespace engine;
 
 class ActiveGame;
+class GameBoard;
 class IPacket;
+class PageExtra;
 
 // The Ludo match controller. Only the question the telemetry asks is here so far: there is no
 // match model yet, so no match runs.
@@ -27,8 +32,19 @@ public:
     // The match in progress; none while no match model exists.
     ActiveGame* getActiveGame() const { return nullptr; }
 
+    // Still minimal stand-ins for page navigation: a bare board page (held until the next one),
+    // and no match to start or resynchronise, so boardReady only counts its calls and bulkUpdate
+    // does nothing.
+    GameBoard* createGameBoard();
+    GameBoard* getGameBoard() const { return _gameBoard.get(); }
+    void boardReady(const PageExtra& extra);
+    int boardReadyCalls() const { return _boardReadyCalls; }
+    void bulkUpdate(std::int64_t millisecondsAway);
+
 private:
     BoardController() = default;
     static BoardController* _instance;
     std::vector<std::string> _receivedPayloadTypes;
+    engine::RefPtr<GameBoard> _gameBoard;
+    int _boardReadyCalls = 0;
 };

@@ -69,6 +69,8 @@ public:
     void openGenericPopup(const std::string& title, const std::string& text, const std::string& leftLabel,
                           const std::string& rightLabel, std::function<void()> leftCallback,
                           std::function<void()> rightCallback, bool stubborn);
+    // Still a minimal stand-in: the offline start popup is not built yet, so nothing opens.
+    void openStartOfflinePopup();
 
     // --- answers of the server that belong to popups
     // A room-join answer for the private-table popup; false: not taken (no such popup yet).
