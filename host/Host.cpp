@@ -11,6 +11,7 @@
 #include "engine/2d/Director.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Window.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -43,7 +44,7 @@ HostLoop::NodeTapper injectorTapper() {
 }  // namespace
 
 int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper,
-            HostLoop::Summary* summary) {
+            HostLoop::Summary* summary, const HostLoop::BetweenFrames& betweenFrames) {
     log.setQuiet(options.quiet);
     log.setTime(0.0);
 
@@ -96,7 +97,6 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
                               engine::targetPlatformName(options.platform) + ", " +
                               (options.realtime ? "real clock" : "virtual clock") + ", resources " +
                               files->getResourceRoot() + ", files " + files->getWritablePath());
-        if (options.autoplay) log.event("host", "autoplay is not available yet; the run goes on without it");
 
         const bool gameRegistered = engine::hasApplicationFactory();
         engine::Application* app = engine::androidStartHook(nullptr);
@@ -115,6 +115,7 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
             // Taps by node path go through the widget layer's injector unless a caller
             // (a test) hands in its own.
             loop.setNodeTapper(tapper ? tapper : injectorTapper());
+            loop.setBetweenFrames(betweenFrames);
             status = loop.run(*app);
             const HostLoop::Summary& result = loop.summary();
             char text[160];
@@ -127,6 +128,8 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
         // Scenes leave while the application still exists; then the application goes.
         engine::Director::getInstance()->reset();
         engine::destroyApplication();
+        // A request still in flight must not hand its answer over after the process's statics are gone.
+        engine::HttpClient::destroyInstance();
         bare.reset();
     }
     engine::UserDefault::destroyInstance();

@@ -103,6 +103,10 @@ int HostLoop::loop(engine::Application& app) {
             if (director->isEndRequested()) break;
         }
         if (director->isEndRequested()) continue;
+        if (_betweenFrames) {
+            _betweenFrames(gameTime);
+            if (director->isEndRequested()) continue;
+        }
 
         float dt = director->getAnimationInterval();
         if (_settings.realtime) {

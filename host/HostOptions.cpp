@@ -60,6 +60,11 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions* options, st
             if (!flag(&parsed.quiet)) return false;
         } else if (name == "--autoplay") {
             if (!flag(&parsed.autoplay)) return false;
+        } else if (name == "--offline") {
+            if (!flag(&parsed.offline)) return false;
+        } else if (name == "--server") {
+            if (!takeValue() || value.empty()) return fail("--server needs a WebSocket address");
+            parsed.server = value;
         } else if (name == "--frames") {
             double frames = 0.0;
             if (!takeValue()) return fail("--frames needs a number");
@@ -122,7 +127,11 @@ const char* usageText() {
            "  --resources DIR     the resource folder (default: the repository's Resources/)\n"
            "  --writable DIR      the folder for the game's own files (default: a fresh temporary\n"
            "                      folder, removed at the end)\n"
-           "  --autoplay          not available yet\n"
+           "  --autoplay          plays the login screen: taps \"play as guest\" when the login\n"
+           "                      panel shows, then the offline button if guest play is refused\n"
+           "  --server URL        the game server (default: a scripted game server on loopback\n"
+           "                      that answers the join and the user record)\n"
+           "  --offline           the host application reports no network\n"
            "  --quiet             print problems only\n"
            "  --help              this text\n";
 }

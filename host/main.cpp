@@ -1,9 +1,11 @@
 // Desktop host: plays the Android host's part for the game library on Linux.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Host.h"
+#include "game/GameRun.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +20,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::HostLog log(stdout, stderr);
-    return host::runHost(options, log);
+    const std::unique_ptr<host::GameRun> game = host::GameRun::start(options, log);
+    return host::runHost(options, log, {}, nullptr, game->betweenFrames());
 }

@@ -134,12 +134,16 @@ void ConfigController::initObjectFactory() {
     const ValueMap* gifts = mapIn("gifts", ConfigNames::GiftConfig);
     if (!gifts) return;
     for (const auto& entry : *gifts) {
-        auto* gift = new (std::nothrow) Gift();
-        if (!gift) continue;
+        // Built again (the start-up flow asks once more after creation), a gift already filed is
+        // filled in place: a caller may still hold it, and a replaced one would be lost.
+        Gift*& slot = _gifts[entry.first];
+        if (!slot) slot = new (std::nothrow) Gift();
+        if (!slot) {
+            _gifts.erase(entry.first);
+            continue;
+        }
         // An entry that is not a map reads as an empty one: a gift without a picture.
-        gift->initialize(entry.first, entry.second.asValueMap());
-        // A gift this replaces is not released: a caller may still hold it.
-        _gifts[entry.first] = gift;
+        slot->initialize(entry.first, entry.second.asValueMap());
     }
 }
 
