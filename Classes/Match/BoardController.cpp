@@ -41,4 +41,6 @@ void BoardController::boardReady(const PageExtra&) {
     ++_boardReadyCalls;
 }
 
-void BoardController::bulkUpdate(std::int64_t) {}
+void BoardController::bulkUpdate(std::int64_t) {
+    ++_bulkUpdateCalls;
+}

@@ -33,13 +33,14 @@ public:
     ActiveGame* getActiveGame() const { return nullptr; }
 
     // Still minimal stand-ins for page navigation: a bare board page (held until the next one),
-    // and no match to start or resynchronise, so boardReady only counts its calls and bulkUpdate
-    // does nothing.
+    // and no match to start or resynchronise, so boardReady and bulkUpdate
+    // only counts its calls.
     GameBoard* createGameBoard();
     GameBoard* getGameBoard() const { return _gameBoard.get(); }
     void boardReady(const PageExtra& extra);
     int boardReadyCalls() const { return _boardReadyCalls; }
     void bulkUpdate(std::int64_t millisecondsAway);
+    int bulkUpdateCalls() const { return _bulkUpdateCalls; }
 
 private:
     BoardController() = default;
@@ -47,4 +48,5 @@ private:
     std::vector<std::string> _receivedPayloadTypes;
     engine::RefPtr<GameBoard> _gameBoard;
     int _boardReadyCalls = 0;
+    int _bulkUpdateCalls = 0;
 };
