@@ -140,7 +140,7 @@ TEST_F(AppLife, TheReturnFromTheBackgroundByTimeAwayAndPage) {
         EXPECT_EQ(invites, row.invite ? 1 : 0);
         PWEventListener::removeAllListenerForTarget(this);
         engine::Director::getInstance()->reset();
-        EngineFixture::SetUp();
+        ludo_test::EngineFixture::SetUp();
     }
 }
 

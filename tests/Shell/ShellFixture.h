@@ -32,10 +32,11 @@ namespace shell_test {
 
 // Every controller the shell touches reset around each test, over a local store of its own (a
 // first run unless the test writes into it), with stats uploads off so that counts stay queued.
-class ShellFixture : public ludo_test::EngineFixture {
+template <typename Base>
+class ShellFixtureOn : public Base {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        Base::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _store = engine::FileUtils::getInstance()->getWritablePath() + "shell-" + info->test_suite_name() + "-" +
                  info->name() + ".json";
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override {
         resetAll();
-        EngineFixture::TearDown();
+        Base::TearDown();
         engine::UserDefault::getInstance()->resetWithFile("");
         engine::FileUtils::getInstance()->removeFile(_store);
     }
@@ -91,8 +92,12 @@ protected:
         PWEventPublisher::getInstance()->publishEvent(name, std::move(value));
     }
 
+    const std::string& storePath() const { return _store; }
+
 private:
     std::string _store;
 };
+
+using ShellFixture = ShellFixtureOn<ludo_test::EngineFixture>;
 
 }  // namespace shell_test

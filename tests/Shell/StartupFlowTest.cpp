@@ -125,8 +125,7 @@ TEST_F(StartupFlow, LoginWithASocialProfileStoresItWithoutTheToken) {
     EXPECT_EQ(store->getName(), "Asha Rao");
     EXPECT_EQ(store->getEmail(), "a@example.org");
     // The token reaches no persisted value.
-    const std::string file = engine::FileUtils::getInstance()->getStringFromFile(
-        engine::FileUtils::getInstance()->getWritablePath() + "shell-StartupFlow-LoginWithASocialProfileStoresItWithoutTheToken.json");
+    const std::string file = engine::FileUtils::getInstance()->getStringFromFile(storePath());
     EXPECT_NE(file.find("fb-77"), std::string::npos);
     EXPECT_EQ(file.find("secret-token"), std::string::npos);
 }
