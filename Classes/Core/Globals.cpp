@@ -9,6 +9,8 @@
 #include "engine/2d/Director.h"
 #include "engine/platform/TargetPlatform.h"
 
+using namespace engine;
+
 std::int64_t Globals::serverTimeDelta = 0;
 std::string Globals::currencySymbol;
 std::atomic<CrashlyticsContext*> Globals::crashlytics_global_context{nullptr};

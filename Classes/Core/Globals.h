@@ -9,6 +9,7 @@
 
 #include "engine/base/Value.h"
 
+// Still exported for Match/GameBot.cpp, which names engine classes unqualified; goes with it.
 using namespace engine;
 
 // The crash reporter's context record; the application shell defines and fills it.
@@ -59,11 +60,11 @@ public:
     static bool startsWith(const std::string& text, const std::string& prefix);
     // Fields between delimiters as string Values: empty fields are kept, except that a final
     // delimiter adds none; an empty text gives no field.
-    static ValueVector splitString(const std::string& text, char delimiter);
+    static engine::ValueVector splitString(const std::string& text, char delimiter);
     static std::string getShortName(const std::string& name);
     static std::string char_to_string(char c);
-    static bool checkInValueMap(const ValueMap& map, const std::string& key);
-    static bool checkInValueMapWithType(const ValueMap& map, const std::string& key, Value::Type type);
+    static bool checkInValueMap(const engine::ValueMap& map, const std::string& key);
+    static bool checkInValueMapWithType(const engine::ValueMap& map, const std::string& key, engine::Value::Type type);
 
     // Compact count in the Indian units: "12.34 K", "1.5 L", "1.23 Cr"; negatives unchanged.
     static std::string getShortNumber(std::int64_t n);

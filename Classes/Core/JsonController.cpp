@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <rapidjson/reader.h>
 
+#include "engine/2d/Utf8.h"
 #include "engine/platform/FileUtils.h"
+
+using namespace engine;
 
 namespace {
 
@@ -99,10 +103,37 @@ bool startContainer(const rapidjson::Value& json, Value& slot) {
     return false;
 }
 
+// A text as the writer puts it out: up to its first NUL byte, with each byte that belongs to no
+// well-formed UTF-8 sequence written as U+FFFD. The writer copies bytes as they come, and a
+// validating reader refuses a whole message for one stray byte.
+std::string jsonText(const std::string& text) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    const std::size_t end = std::strlen(text.c_str());
+    std::string out;
+    out.reserve(end);
+    for (std::size_t i = 0; i < end;) {
+        const std::size_t n = engine::utf8SequenceLength(text, i);
+        if (n == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+void writeText(JsonController::Writer& writer, const std::string& text) {
+    const std::string valid = jsonText(text);
+    writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+
 void writeObject(JsonController::Writer& writer, const ValueMap& map) {
     writer.StartObject();
     for (const auto& [key, member] : map) {
-        writer.Key(key.c_str());
+        const std::string validKey = jsonText(key);
+        writer.Key(validKey.data(), static_cast<rapidjson::SizeType>(validKey.size()));
         JsonController::recurseRapidJson(writer, member);
     }
     writer.EndObject();
@@ -145,7 +176,7 @@ void JsonController::recurseRapidJson(Writer& writer, const Value& value) {
             break;
         }
         case Value::Type::BOOLEAN: writer.Bool(value.asBool()); break;
-        case Value::Type::STRING: writer.String(value.asString().c_str()); break;
+        case Value::Type::STRING: writeText(writer, value.asString()); break;
         case Value::Type::VECTOR: writeArray(writer, value.asValueVector()); break;
         case Value::Type::MAP: writeObject(writer, value.asValueMap()); break;
         case Value::Type::INT_KEY_MAP:

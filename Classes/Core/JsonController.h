@@ -8,8 +8,6 @@
 
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 // JSON text to value trees and back; every edge of the game (wire, configuration files,
 // analytics) goes through it. Stateless; safe on any thread.
 class JsonController {
@@ -22,10 +20,10 @@ public:
     JsonController() = delete;
 
     // Pretty JSON (four spaces per level), members in the map's iteration order.
-    static std::string getJsonStringFromValueMap(const ValueMap& map);
-    static std::string getJsonStringFromValueVector(const ValueVector& vector);
+    static std::string getJsonStringFromValueMap(const engine::ValueMap& map);
+    static std::string getJsonStringFromValueVector(const engine::ValueVector& vector);
     // Writes one value. Null and non-finite numbers become null, so the text is always valid JSON.
-    static void recurseRapidJson(Writer& writer, const Value& value);
+    static void recurseRapidJson(Writer& writer, const engine::Value& value);
 
     // The whole text as one JSON document: nothing but white space after the root, at most
     // kMaxDepth levels of arrays and objects, parsed without recursion; every number reads as
@@ -33,15 +31,15 @@ public:
     // malformed or too deeply nested text.
     static bool parseDocument(const std::string& text, rapidjson::Document& document);
     // The value of the whole text; Value::Null for an empty, malformed or too deeply nested text.
-    static Value getValueFromJson(const std::string& text);
+    static engine::Value getValueFromJson(const std::string& text);
     // Value::Null when the tree is nested deeper than kMaxDepth.
-    static Value parseValueFromJsonValue(const rapidjson::Value& json);
+    static engine::Value parseValueFromJsonValue(const rapidjson::Value& json);
     // Empty unless the text is a JSON object.
-    static ValueMap getValueMapFromJson(const std::string& text);
+    static engine::ValueMap getValueMapFromJson(const std::string& text);
     // Empty unless the text is a JSON array.
-    static ValueVector getValueVectorFromJson(const std::string& text);
+    static engine::ValueVector getValueVectorFromJson(const std::string& text);
     // The file is looked up on the resource search paths; a missing one reads as an empty text.
     // The flag is not used.
-    static ValueMap getValueMapFromJsonFile(const std::string& fileName, bool flag = false);
-    static ValueVector getValueVectorFromJsonFile(const std::string& fileName);
+    static engine::ValueMap getValueMapFromJsonFile(const std::string& fileName, bool flag = false);
+    static engine::ValueVector getValueVectorFromJsonFile(const std::string& fileName);
 };

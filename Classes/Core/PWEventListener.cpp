@@ -5,6 +5,8 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 
+using namespace engine;
+
 PWEventListener::ListenerCache& PWEventListener::listenerCache() {
     // Built on first use so that listeners made during static initialisation find it.
     static ListenerCache cache;

@@ -11,8 +11,6 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 // A bus listener for one event name, filed under its owner so that the owner can drop all of
 // its listeners (bus and back-key listeners alike) in one call.
 //
@@ -23,10 +21,10 @@ using namespace engine;
 // The file keeps its own reference to every listener it holds, so removing an owner's listeners
 // never touches one that the dispatcher has already let go of (for example a key listener whose
 // page was destroyed) or one that was created and never registered.
-class PWEventListener : public EventListenerCustom {
+class PWEventListener : public engine::EventListenerCustom {
 public:
-    using Callback = std::function<void(Value)>;
-    using KeyCallback = std::function<void(EventKeyboard::KeyCode, Event*)>;
+    using Callback = std::function<void(engine::Value)>;
+    using KeyCallback = std::function<void(engine::EventKeyboard::KeyCode, engine::Event*)>;
 
     // Autoreleased and already filed under owner, not yet registered; null when it cannot be
     // initialised (an empty name). With stop set, listeners after this one do not receive the
@@ -39,7 +37,7 @@ public:
 
     // An autoreleased keyboard listener calling callback on key release, filed under owner, not
     // yet registered.
-    static EventListenerKeyboard* createKeyListener(const KeyCallback& callback, void* owner);
+    static engine::EventListenerKeyboard* createKeyListener(const KeyCallback& callback, void* owner);
 
     // Unregisters and forgets every listener filed under owner; nothing for an unknown owner.
     static void removeAllListenerForTarget(void* owner);
@@ -53,9 +51,9 @@ public:
     ~PWEventListener() override = default;
 
 private:
-    using ListenerCache = std::map<void*, std::vector<RefPtr<EventListener>>>;
+    using ListenerCache = std::map<void*, std::vector<engine::RefPtr<engine::EventListener>>>;
 
     static ListenerCache& listenerCache();
-    static void file(EventListener* listener, void* owner);
-    static void unregisterAll(std::vector<RefPtr<EventListener>>& listeners);
+    static void file(engine::EventListener* listener, void* owner);
+    static void unregisterAll(std::vector<engine::RefPtr<engine::EventListener>>& listeners);
 };

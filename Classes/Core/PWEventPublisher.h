@@ -2,24 +2,22 @@
 
 #include <string>
 
+#include "Core/Singleton.h"
 #include "engine/base/Value.h"
-
-using namespace engine;
 
 // The game's event bus: a named event with one Value, delivered at once to every listener of
 // that name through the engine's custom-event dispatcher. Nothing is queued or remembered.
 // UI thread only.
 class PWEventPublisher {
 public:
-    static PWEventPublisher* getInstance();
+    static PWEventPublisher* getInstance() { return Singleton<PWEventPublisher>::get(); }
     // Deletes the publisher; the next getInstance() makes a new one.
-    static void reset();
+    static void reset() { Singleton<PWEventPublisher>::reset(); }
 
     // Returns after every listener has run. Each listener gets its own copy of value.
-    void publishEvent(std::string name, Value value);
+    void publishEvent(std::string name, engine::Value value);
 
 private:
+    friend class Singleton<PWEventPublisher>;
     PWEventPublisher() = default;
-
-    static PWEventPublisher* m_instance;
 };

@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 #include <sstream>
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "engine/platform/UserDefault.h"
+
+using namespace engine;
 
 namespace {
 
@@ -51,34 +52,21 @@ std::string asPathSegment(const std::string& text) {
 
 }  // namespace
 
-UserLocalStorage* UserLocalStorage::_instance = nullptr;
 std::string UserLocalStorage::_profilePicBaseUrl = "https://graph.facebook.com/";
-
-UserLocalStorage* UserLocalStorage::getInstance() {
-    if (!_instance) {
-        _instance = new (std::nothrow) UserLocalStorage();
-        if (_instance) _instance->init();
-    }
-    return _instance;
-}
-
-void UserLocalStorage::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
 
 void UserLocalStorage::setProfilePicBaseUrl(const std::string& url) { _profilePicBaseUrl = url; }
 
 const std::string& UserLocalStorage::getProfilePicBaseUrl() { return _profilePicBaseUrl; }
 
-void UserLocalStorage::init() {
-    if (_loaded) return;
+bool UserLocalStorage::init() {
+    if (_loaded) return true;
     if (store()->getStringForKey(kFirstRunMarker, "").empty()) {
         setDefaultValuesForKeys();
-        return;
+        return true;
     }
     loadCachedKeys();
     _loaded = true;
+    return true;
 }
 
 void UserLocalStorage::loadCachedKeys() {

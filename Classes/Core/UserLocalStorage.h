@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/Singleton.h"
+
 // The player's settings and identity kept across launches, cached in memory over the engine's
 // key-value store. The only reader and writer of that store. Every setter writes through at
 // once; the flushing setters also flush the store, the others leave that to the next flushing
@@ -13,16 +15,17 @@
 class UserLocalStorage {
 public:
     // Constructed and loaded on first use; never destroyed while the process runs.
-    static UserLocalStorage* getInstance();
+    static UserLocalStorage* getInstance() { return Singleton<UserLocalStorage>::get(); }
     // Deletes the instance; the next getInstance() loads the store again.
-    static void reset();
+    static void reset() { Singleton<UserLocalStorage>::reset(); }
 
     // The base of the public profile-picture address (a setting; ends in "/").
     static void setProfilePicBaseUrl(const std::string& url);
     static const std::string& getProfilePicBaseUrl();
 
     // Loads the cached keys, or writes the first-run defaults on a new store; once only.
-    void init();
+    // Never fails.
+    bool init();
     void setDefaultValuesForKeys();
     // Flushes when forced or when a setter wrote since the last flush.
     void flush(bool force);
@@ -108,12 +111,12 @@ public:
     bool isRewardFlushed(const std::string& gameId) const;
 
 private:
+    friend class Singleton<UserLocalStorage>;
     UserLocalStorage() = default;
     void loadCachedKeys();
     // After a write: mark it, and flush when the setter is a flushing one.
     void wrote(bool flushNow);
 
-    static UserLocalStorage* _instance;
     static std::string _profilePicBaseUrl;
 
     bool _loaded = false;

@@ -1,7 +1,5 @@
 #include "Core/ViewUtils.h"
 
-#include <new>
-
 #include "Bridges/SoundController.h"
 #include "Core/Globals.h"
 #include "engine/2d/ActionInterval.h"
@@ -9,6 +7,8 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/ui/Text.h"
+
+using namespace engine;
 
 namespace {
 
@@ -20,7 +20,7 @@ struct ColorRow {
     const char* buttonTexture;
 };
 
-// Seat colours 1 to 4; anything else takes the last row.
+// Seat colours red to blue; anything else takes the last row.
 const ColorRow kColorRows[5] = {
     {"red", "redPlayer", {255, 0, 0}, {226, 74, 56}, "roundbtnalizarin.9.png"},
     {"green", "greenPlayer", {0, 255, 0}, {62, 168, 95}, "greenbtn.9.png"},
@@ -30,7 +30,7 @@ const ColorRow kColorRows[5] = {
 };
 
 const ColorRow& rowOf(int color) {
-    return color >= 1 && color <= 4 ? kColorRows[color - 1] : kColorRows[4];
+    return Color::isSeat(color) ? kColorRows[color - Color::RED] : kColorRows[4];
 }
 
 struct Gradient {
@@ -38,15 +38,15 @@ struct Gradient {
     Color3B end;
 };
 
-Gradient gradientOf(int roomType) {
-    switch (roomType) {
-        case 2: return {{80, 140, 118}, {55, 59, 68}};
-        case 3: return {{0, 0, 0}, {67, 67, 67}};
-        case 4: return {{142, 14, 0}, {42, 58, 7}};
-        case 5: return {{214, 174, 123}, {20, 21, 23}};
-        case 6: return {{11, 135, 147}, {54, 0, 51}};
-        default: return {{97, 0, 39}, {24, 0, 12}};
-    }
+// Room tiers from the first to the last; any other room type takes the first tier's colours.
+const Gradient kRoomGradients[Room::LAST - Room::FIRST + 1] = {
+    {{97, 0, 39}, {24, 0, 12}},     {{80, 140, 118}, {55, 59, 68}}, {{0, 0, 0}, {67, 67, 67}},
+    {{142, 14, 0}, {42, 58, 7}},    {{214, 174, 123}, {20, 21, 23}}, {{11, 135, 147}, {54, 0, 51}},
+};
+
+Gradient gradientOf(RoomType roomType) {
+    const bool tier = roomType >= Room::FIRST && roomType <= Room::LAST;
+    return kRoomGradients[tier ? roomType - Room::FIRST : 0];
 }
 
 constexpr int kTagPressed = 0;
@@ -68,24 +68,13 @@ void releaseLook(ui::Widget* button) {
 
 }  // namespace
 
-ViewUtils* ViewUtils::_instance = nullptr;
-
-ViewUtils* ViewUtils::getInstance() {
-    if (!_instance) _instance = new (std::nothrow) ViewUtils();
-    return _instance;
-}
-
-void ViewUtils::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
-
 void ViewUtils::addButtonListener(ui::Widget* button, const ButtonCallback& callback, Node* owner) {
     if (!button) return;
     // The registry is looked up at the time of the touch: after a reset the button keeps the
-    // visual feedback only, and never calls into a registry that is gone.
+    // visual feedback only (the new registry has no callback for it), and never calls into a
+    // registry that is gone.
     button->addTouchEventListener([](Ref* sender, ui::Widget::TouchEventType type) {
-        if (ViewUtils* registry = ViewUtils::getInstance()) registry->buttonTouchEvent(sender, type);
+        ViewUtils::getInstance()->buttonTouchEvent(sender, type);
     });
     _buttonsByOwner[owner].emplace_back(button);
     _buttonCallbacks[button] = callback;
@@ -95,7 +84,6 @@ void ViewUtils::addListenerToButtons(Node* root, const ValueVector& names, const
                                      Node* owner) {
     if (!root) return;
     ViewUtils* registry = getInstance();
-    if (!registry) return;
     for (const Value& name : names) {
         if (auto* button = dynamic_cast<ui::Widget*>(root->getChildByName(name.asString()))) {
             registry->addButtonListener(button, callback, owner);
@@ -166,7 +154,7 @@ int ViewUtils::getLudoColorByNodeName(const std::string& name) {
     for (int color : allColors) {
         if (name == rowOf(color).playerNode) return color;
     }
-    return 0;
+    return Color::NONE;
 }
 
 int ViewUtils::getGuesColorByName(const std::string& name) {
@@ -180,10 +168,11 @@ std::string ViewUtils::getPieceName(int color, int index) {
     return getLudoColorAsString(color) + "piece" + std::to_string(index);
 }
 
-Color3B ViewUtils::getSnakeBoxColor(int box) { return getFlatColor(box % 4 + 1); }
+Color3B ViewUtils::getSnakeBoxColor(int box) { return getFlatColor(Color::RED + box % 4); }
 
 float ViewUtils::getTurnPosX(int color, int reference) {
-    const int next = reference % 4 + 1;
+    // The seat after the reference, blue wrapping round to red.
+    const int next = Color::RED + reference % 4;
     return color == reference || color == next ? 130.f : 172.f;
 }
 

@@ -2,10 +2,7 @@
 
 #include <new>
 
-ActiveChat::~ActiveChat() {
-    for (PWScrollData* line : _chats) line->release();
-    _chats.clear();
-}
+using namespace engine;
 
 bool ActiveChat::getAlignment(const Chat* line) const {
     return line && line->getColor() == _myColor;
@@ -13,12 +10,9 @@ bool ActiveChat::getAlignment(const Chat* line) const {
 
 void ActiveChat::newChatMessage(const std::string& actor, const std::string& message, std::int64_t timeStamp,
                                 LudoColor color) {
-    Chat* line = new (std::nothrow) Chat();
-    if (!line) return;
-    if (!line->init() || !line->init(actor, message, timeStamp, color)) {
-        line->release();
-        return;
-    }
-    line->setAlignment(getAlignment(line));
-    _chats.push_back(line);
+    RefPtr<Chat> line = RefPtr<Chat>::adopt(new (std::nothrow) Chat());
+    if (!line || !line->init() || !line->init(actor, message, timeStamp, color)) return;
+    line->setAlignment(getAlignment(line.get()));
+    _lines.push_back(line);
+    _chats.push_back(line.get());
 }

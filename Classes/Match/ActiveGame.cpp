@@ -12,6 +12,8 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 
+using namespace engine;
+
 namespace {
 
 constexpr float kRedCountdownSeconds = 2.0f;
@@ -26,42 +28,43 @@ ActiveGame::ActiveGame(const PageExtra& extra) : _currGameExtra(extra), _playerP
 
 ActiveGame::ActiveGame() = default;
 
-ActiveGame::~ActiveGame() {
-    for (auto& seat : _players) seat.second->release();
-    _players.clear();
-}
-
 void ActiveGame::populatePlayers(int count) {
     std::vector<LudoColor> colors;
     if (count == 4) {
-        colors = {1, 2, 3, 4};
+        colors = {Color::RED, Color::GREEN, Color::YELLOW, Color::BLUE};
     } else if (count == 3) {
-        colors = {1, 2, 3};
+        colors = {Color::RED, Color::GREEN, Color::YELLOW};
     } else if (count == 2) {
-        colors = {1, secondSeatColor()};
+        colors = {Color::RED, secondSeatColor()};
     }
     for (LudoColor color : colors) {
         if (_players.count(color)) continue;
-        Player* seat = new (std::nothrow) Player(color, _gameType);
+        RefPtr<Player> seat = RefPtr<Player>::adopt(new (std::nothrow) Player(color, _gameType));
         if (seat) _players[color] = seat;
     }
 }
 
 Player* ActiveGame::getPlayerByColor(LudoColor color) const {
     auto it = _players.find(color);
-    return it != _players.end() ? it->second : nullptr;
+    return it != _players.end() ? it->second.get() : nullptr;
+}
+
+std::map<LudoColor, Player*> ActiveGame::getAllPlayers() const {
+    std::map<LudoColor, Player*> seats;
+    for (const auto& seat : _players) seats.emplace(seat.first, seat.second.get());
+    return seats;
 }
 
 Player* ActiveGame::getPlayerByIndex(int index) const {
     if (_playerPopulation == 2) {
-        if (index != 1 && index != secondSeatColor()) return nullptr;
+        if (index != Color::RED && index != secondSeatColor()) return nullptr;
     }
     return getPlayerByColor(index);
 }
 
 Player* ActiveGame::getMyPlayer() const {
     for (const auto& seat : _players) {
-        if (seat.second->isUser()) return seat.second;
+        if (seat.second->isUser()) return seat.second.get();
     }
     return nullptr;
 }
@@ -70,14 +73,14 @@ LudoColor ActiveGame::getNextColor() const {
     for (const auto& seat : _players) {
         if (!seat.second->getPlaying()) return seat.first;
     }
-    return 0;
+    return Color::NONE;
 }
 
 LudoColor ActiveGame::chooseMyColor() const {
     if (_playerPopulation == 2) {
-        return Globals::getRand(0, 2) == 0 ? 1 : secondSeatColor();
+        return Globals::getRand(0, 2) == 0 ? Color::RED : secondSeatColor();
     }
-    return static_cast<LudoColor>(Globals::getRand(1, _playerPopulation + 1));
+    return static_cast<LudoColor>(Globals::getRand(Color::RED, Color::RED + _playerPopulation));
 }
 
 void ActiveGame::setPlayerInfo(LudoColor color, const ValueMap& info) {
@@ -133,10 +136,10 @@ void ActiveGame::reconnectPlayer(LudoColor color, const ValueMap& info) {
 
 int ActiveGame::getNext(int color) const {
     if (_playerPopulation == 2) {
-        if (_gameType == 1) return color == 1 ? 4 : 1;
-        return color + 2 > 4 ? 1 : color + 2;
+        if (_gameType == Game::SNAKES_LADDERS) return color == Color::RED ? Color::BLUE : Color::RED;
+        return color + 2 > Color::BLUE ? Color::RED : color + 2;
     }
-    return color + 1 > _playerPopulation ? 1 : color + 1;
+    return color + 1 > _playerPopulation ? Color::RED : color + 1;
 }
 
 Player* ActiveGame::getSwitchTurnToNext() {
@@ -170,11 +173,11 @@ void ActiveGame::update(float dt) {
     _stateTime += dt;
     if (_state == GAME_COUNTDOWN) {
         const Player* me = getMyPlayer();
-        const float countdown = me && me->getPlayerColor() == 1 ? kRedCountdownSeconds : 0.f;
+        const float countdown = me && me->getPlayerColor() == Color::RED ? kRedCountdownSeconds : 0.f;
         if (_stateTime > countdown) {
             setState(GAME_RUNNING, true);
-            _activePlayerIndex = 1;
-            if (Player* red = getPlayerByColor(1)) red->toggleTurn(true);
+            _activePlayerIndex = Color::RED;
+            if (Player* red = getPlayerByColor(Color::RED)) red->toggleTurn(true);
         }
     } else if (_state == GAME_RUNNING) {
         updatePlayers(dt);
@@ -186,7 +189,10 @@ void ActiveGame::updatePlayers(float dt) {
 }
 
 float ActiveGame::getGiftCostMultiplier() const {
-    if (getCurrGameMode() == 3) return 0.5f;
+    if (getCurrGameMode() == Mode::PRIVATE_TABLE) return 0.5f;
+    // A match without a fee tier (offline play) costs nothing: asking the store for tier 0, which
+    // the server's table lacks, would swap that whole table for the shipped fees.
+    if (_currGameExtra.roomType == Room::NONE) return 0.2f;
     const std::int64_t cost = ConfigController::sharedController()->getRoomCost(_currGameExtra.roomType);
     if (cost <= 0) return 0.2f;
     return std::min(static_cast<float>(static_cast<double>(cost) / 10000.0), 2.5f);
@@ -201,9 +207,9 @@ void ActiveGame::initGameId() {
 
 std::string ActiveGame::getGameIdentity() const {
     std::string identity = std::to_string(_playerPopulation);
-    if (getCurrGameVariation() == 1) identity += "fast";
-    identity += _gameType == 1 ? "ss" : "ludo";
-    if (getCurrGameMode() == 3) identity += "private";
+    if (getCurrGameVariation() == Variant::FAST) identity += "fast";
+    identity += _gameType == Game::SNAKES_LADDERS ? "ss" : "ludo";
+    if (getCurrGameMode() == Mode::PRIVATE_TABLE) identity += "private";
     return identity;
 }
 
@@ -241,7 +247,7 @@ void ActiveGame::setRank(Player* seat, int rank) {
     _setRank(seat, rank);
     int settled = 0;
     for (const auto& other : _players) {
-        const Player* p = other.second;
+        const Player* p = other.second.get();
         if (p->isGameOver() || p->hasGameLeft() || p->getRank() != -1) ++settled;
     }
     if (settled + 1 == _playerPopulation) setState(GAME_ENDED, true);
@@ -274,7 +280,7 @@ bool ActiveGame::playerLeft(LudoColor color) {
 void ActiveGame::findAndSetRankOfLast() {
     const int rank = getAvailableRank(true);
     for (auto& seat : _players) {
-        if (seat.second->getRank() == -1) _setRank(seat.second, rank);
+        if (seat.second->getRank() == -1) _setRank(seat.second.get(), rank);
     }
 }
 
@@ -309,7 +315,7 @@ void ActiveGame::_setRank(Player* seat, int rank) {
 ValueMapIntKey ActiveGame::getGameEndReport() const {
     ValueMapIntKey report;
     for (const auto& entry : _players) {
-        const Player* seat = entry.second;
+        const Player* seat = entry.second.get();
         ValueMap line;
         line["color"] = seat->getPlayerColor();
         line["name"] = seat->getName();

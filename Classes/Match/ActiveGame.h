@@ -11,19 +11,17 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 // The model of one match: how it was opened, the seats by colour, whose turn it is, the match
 // state and clock, the match id, and the ranks and prizes at the end. Created and deleted by
 // its controller; it owns its seats.
-class ActiveGame : public Ref {
+class ActiveGame : public engine::Ref {
 public:
     explicit ActiveGame(const PageExtra& extra);
     // An empty model: no seats, an empty opening.
     ActiveGame();
     ActiveGame(const ActiveGame&) = delete;
     ActiveGame& operator=(const ActiveGame&) = delete;
-    ~ActiveGame() override;
+    ~ActiveGame() override = default;
 
     virtual PageExtra getCurrGameExtra() const { return _currGameExtra; }
     virtual void setCurrGameExtra(const PageExtra& extra) { _currGameExtra = extra; }
@@ -45,11 +43,12 @@ public:
     Player* getActivePlayer() const { return getPlayerByIndex(_activePlayerIndex); }
     // The seat of the device's user, or null.
     Player* getMyPlayer() const;
-    std::map<LudoColor, Player*> getAllPlayers() const { return _players; }
+    // Colour to seat; the seats stay owned by the match.
+    std::map<LudoColor, Player*> getAllPlayers() const;
     // The first colour whose seat is not playing yet; 0 when all are.
     LudoColor getNextColor() const;
     LudoColor chooseMyColor() const;
-    void setPlayerInfo(LudoColor color, const ValueMap& info);
+    void setPlayerInfo(LudoColor color, const engine::ValueMap& info);
     void removePlayer(LudoColor color);
     bool isAllPlayerReady() const { return getReadyPlayerCount() == _playerPopulation; }
     int getReadyPlayerCount() const { return static_cast<int>(_readyColors.size()); }
@@ -59,7 +58,7 @@ public:
     void blockUser(LudoColor color) { _blockedColors.push_back(color); }
     bool isBlocked(LudoColor color) const;
     // Restores a seat's turn after a resynchronisation ("TL", "DR", "UN").
-    void reconnectPlayer(LudoColor color, const ValueMap& info);
+    void reconnectPlayer(LudoColor color, const engine::ValueMap& info);
 
     // The colour after the given one in turn order.
     int getNext(int color) const;
@@ -78,8 +77,8 @@ public:
 
     BattleMode getCurrGameMode() const { return _currGameExtra.battleMode; }
     Variation getCurrGameVariation() const { return _currGameExtra.variation; }
-    bool isLive() const { return getCurrGameMode() == 1 || getCurrGameMode() == 3; }
-    bool isOffline() const { return getCurrGameMode() == 4; }
+    bool isLive() const { return Mode::isLive(getCurrGameMode()); }
+    bool isOffline() const { return getCurrGameMode() == Mode::PASS_AND_PLAY; }
     float getGiftCostMultiplier() const;
 
     // Start time now; the id is the user's player id followed by that time.
@@ -99,21 +98,23 @@ public:
     // Rank and prize of one seat; the device's user is credited once per match id.
     void _setRank(Player* seat, int rank);
     // Rank -> {"color", "name", "coinWin", "crownWin"}.
-    ValueMapIntKey getGameEndReport() const;
+    engine::ValueMapIntKey getGameEndReport() const;
 
 protected:
     // The colour facing red at a table of two.
-    LudoColor secondSeatColor() const { return _gameType == 1 ? 4 : 3; }
+    LudoColor secondSeatColor() const {
+        return _gameType == Game::SNAKES_LADDERS ? Color::BLUE : Color::YELLOW;
+    }
 
     GameState _state = GAME_STOPPED;
-    GameType _gameType = 0;
+    GameType _gameType = Game::LUDO;
     float _stateTime = 0.f;
     PageExtra _currGameExtra;
     std::string _gameId;
     std::int64_t _gameStartTime = 0;
-    int _activePlayerIndex = 0;
+    int _activePlayerIndex = Color::NONE;
     int _round = 0;
-    std::map<LudoColor, Player*> _players;
+    std::map<LudoColor, engine::RefPtr<Player>> _players;
     std::vector<LudoColor> _readyColors;
     int _playerPopulation = 0;
     std::vector<LudoColor> _blockedColors;

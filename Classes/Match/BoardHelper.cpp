@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "Profile/ConfigController.h"
+
+using namespace engine;
 
 namespace {
 
@@ -28,9 +31,18 @@ constexpr std::array<ColorFields, 4> kColorFields{{
 const std::array<int, 4> kGlobes{1, 14, 27, 40};
 const std::array<int, 4> kStars{9, 22, 35, 48};
 
+// times x amount as a prize field holds it: 0 for anything not above 0, at most INT32_MAX. A
+// server fee is a 64-bit number; narrowing the product would turn a large one negative.
+std::int32_t prizeOf(std::int64_t times, std::int64_t amount) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (times <= 0 || amount <= 0) return 0;
+    if (amount > kMax / times) return static_cast<std::int32_t>(kMax);
+    return static_cast<std::int32_t>(times * amount);
+}
+
 const ColorFields* fieldsOf(LudoColor color) {
-    if (color < 1 || color > 4) return nullptr;
-    return &kColorFields[static_cast<std::size_t>(color - 1)];
+    if (!Color::isSeat(color)) return nullptr;
+    return &kColorFields[static_cast<std::size_t>(color - Color::RED)];
 }
 
 }  // namespace
@@ -80,23 +92,23 @@ PieceState BoardHelper::getLandingState(LudoColor color, int index) {
 
 GameEndRewards BoardHelper::getGameReward(BattleMode mode, Variation variation, RoomType room, int players) {
     GameEndRewards prize;
-    if (mode == 4) return prize;
+    if (mode == Mode::PASS_AND_PLAY) return prize;
     ConfigController* config = ConfigController::sharedController();
     // Private tables pay no coins, so their fee is not looked up: a tier the server's fee table
     // lacks (0 at private tables) would make the store swap that table for the shipped fees.
-    const bool paysCoins = mode != 3;
+    const bool paysCoins = mode != Mode::PRIVATE_TABLE;
     const std::int64_t cost = paysCoins ? config->getRoomCost(room) : 0;
     const std::int64_t crowns = config->getCrownPerHead(room, variation, mode);
     if (players == 2) {
-        prize.firstCrowns = static_cast<std::int32_t>(2 * crowns);
-        if (paysCoins) prize.firstCoins = static_cast<std::int32_t>(2 * cost);
+        prize.firstCrowns = prizeOf(2, crowns);
+        if (paysCoins) prize.firstCoins = prizeOf(2, cost);
     } else if (players > 2) {
-        const std::int64_t opponents = players - 1;
-        prize.firstCrowns = static_cast<std::int32_t>(opponents * crowns);
-        prize.secondCrowns = static_cast<std::int32_t>(crowns);
+        const std::int64_t opponents = std::int64_t{players} - 1;
+        prize.firstCrowns = prizeOf(opponents, crowns);
+        prize.secondCrowns = prizeOf(1, crowns);
         if (paysCoins) {
-            prize.firstCoins = static_cast<std::int32_t>(opponents * cost);
-            prize.secondCoins = static_cast<std::int32_t>(cost);
+            prize.firstCoins = prizeOf(opponents, cost);
+            prize.secondCoins = prizeOf(1, cost);
         }
     }
     return prize;

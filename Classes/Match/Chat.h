@@ -12,7 +12,7 @@ public:
     Chat() = default;
     ~Chat() override = default;
 
-    using Node::init;
+    using engine::Node::init;
     bool init(const std::string& actor, const std::string& message, std::int64_t timeStamp, LudoColor color);
 
     virtual const std::string& getActorName() const { return _actorName; }
@@ -31,6 +31,6 @@ private:
     std::string _actorName;
     std::string _message;
     std::int64_t _timeStamp = 0;
-    LudoColor _color = 0;
+    LudoColor _color = Color::NONE;
     bool _leftAligned = false;
 };

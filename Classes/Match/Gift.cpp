@@ -6,8 +6,9 @@
 
 #include "Profile/User.h"
 #include "Profile/UserController.h"
-#include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+
+using namespace engine;
 
 namespace {
 
@@ -24,10 +25,6 @@ std::int64_t truncated(float value, std::int64_t low, std::int64_t high) {
 
 }  // namespace
 
-Gift::~Gift() {
-    if (_picture) _picture->release();
-}
-
 void Gift::initialize(const std::string& id, const ValueMap& entry) {
     _id = id;
     auto it = entry.find("costType");
@@ -36,11 +33,7 @@ void Gift::initialize(const std::string& id, const ValueMap& entry) {
     if (it != entry.end()) _cost = it->second.asInt();
     it = entry.find("image");
     if (it == entry.end()) return;
-    // Our own reference: the frame cache may drop its frames while the gift lives on.
-    SpriteFrame* picture = SpriteFrameCache::getInstance()->getSpriteFrameByName(it->second.asString());
-    if (picture) picture->retain();
-    if (_picture) _picture->release();
-    _picture = picture;
+    _picture = SpriteFrameCache::getInstance()->getSpriteFrameByName(it->second.asString());
 }
 
 bool Gift::canUse(float factor) const {

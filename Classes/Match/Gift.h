@@ -2,32 +2,27 @@
 
 #include <string>
 
+#include "engine/2d/SpriteFrame.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
-namespace engine {
-class SpriteFrame;
-}
-
 // One kind of gift from the gift configuration, with its price and its picture.
-class Gift : public Ref {
+class Gift : public engine::Ref {
 public:
     Gift() = default;
     Gift(const Gift&) = delete;
     Gift& operator=(const Gift&) = delete;
-    ~Gift() override;
+    ~Gift() override = default;
 
     // Reads "costType", "cost" and "image" (a sprite-frame name) where present.
-    void initialize(const std::string& id, const ValueMap& entry);
+    void initialize(const std::string& id, const engine::ValueMap& entry);
 
     const std::string& getId() const { return _id; }
     int getCost() const { return _cost; }
     // 1 coins, 2 potions (gems).
     int getCostType() const { return _costType; }
     // Held by the gift for as long as it lives.
-    SpriteFrame* getSpriteFrame() const { return _picture; }
+    engine::SpriteFrame* getSpriteFrame() const { return _picture.get(); }
     // A picture was found; only valid gifts are offered.
     bool isValid() const { return _picture != nullptr; }
 
@@ -39,6 +34,7 @@ public:
 private:
     int _cost = 0;
     std::string _id;
-    SpriteFrame* _picture = nullptr;
+    // Our own reference: the frame cache may drop its frames while the gift lives on.
+    engine::RefPtr<engine::SpriteFrame> _picture;
     int _costType = 1;
 };

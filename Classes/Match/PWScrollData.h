@@ -2,10 +2,8 @@
 
 #include "engine/2d/Node.h"
 
-using namespace engine;
-
 // Base of the items the recycling list shows; only its subclasses are created.
-class PWScrollData : public Node {
+class PWScrollData : public engine::Node {
 public:
     ~PWScrollData() override = default;
 

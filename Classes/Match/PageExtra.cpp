@@ -1,5 +1,7 @@
 #include "Match/PageExtra.h"
 
+using namespace engine;
+
 PageExtra::PageExtra(const PageExtra& other)
     : Ref(),
       players(other.players),

@@ -3,10 +3,8 @@
 #include "Match/MatchTypes.h"
 #include "engine/base/Ref.h"
 
-using namespace engine;
-
 // One token of a seat: its state and its board index. Owned directly by its seat.
-class Piece : public Ref {
+class Piece : public engine::Ref {
 public:
     // The token's number is not kept.
     explicit Piece(int number);

@@ -11,6 +11,8 @@
 #include "Profile/ConfigController.h"
 #include "SnakesLadders/SaanpSeedhiBot.h"
 
+using namespace engine;
+
 namespace {
 
 constexpr const char* kWarningSound = "warning.mp3";
@@ -18,25 +20,23 @@ constexpr int kSix = DiceNumber::SIX;
 
 // Where a token leaves the shared track for its home column.
 int turnOffPoint(LudoColor color, Variation variation) {
-    return variation == 1 ? BoardHelper::getOriginPoint(color) : BoardHelper::preGoalPathPoint(color);
+    return variation == Variant::FAST ? BoardHelper::getOriginPoint(color) : BoardHelper::preGoalPathPoint(color);
 }
 
 bool isOnTrack(const Piece* piece) {
     return piece->isOnGlobe() || piece->isOnStar() || piece->isOut();
 }
 
+// The token at slot i, numbered i + 1, in the yard.
+RefPtr<Piece> newPiece(std::size_t i) {
+    return RefPtr<Piece>::adopt(new (std::nothrow) Piece(static_cast<int>(i) + 1));
+}
+
 }  // namespace
 
 Player::Player(LudoColor color, GameType gameType) : _gameType(gameType), _playerColor(color) {}
 
-Player::~Player() {
-    for (Piece*& piece : _pieces) {
-        if (piece) piece->release();
-        piece = nullptr;
-    }
-    delete _gameBot;
-    delete _ssBot;
-}
+Player::~Player() = default;
 
 void Player::setStateTime(float seconds) { restartClock(seconds); }
 
@@ -56,16 +56,13 @@ void Player::initInfo(const ValueMap& info) {
 
     it = info.find("TKS");
     if (it == info.end()) {
-        for (std::size_t i = 0; i < _pieces.size(); ++i) {
-            if (_pieces[i]) _pieces[i]->release();
-            _pieces[i] = new (std::nothrow) Piece(static_cast<int>(i) + 1);
-        }
+        for (std::size_t i = 0; i < _pieces.size(); ++i) _pieces[i] = newPiece(i);
         return;
     }
 
     // A seat always has its four tokens: the ones the map does not list wait in the yard.
     for (std::size_t i = 0; i < _pieces.size(); ++i) {
-        if (!_pieces[i]) _pieces[i] = new (std::nothrow) Piece(static_cast<int>(i) + 1);
+        if (!_pieces[i]) _pieces[i] = newPiece(i);
     }
     // Keys are the token number minus one; anything else would name a token the seat has not got.
     static const char* const kTokenKeys[] = {"0", "1", "2", "3"};
@@ -82,19 +79,15 @@ void Player::initInfo(const ValueMap& info) {
 
 Piece* Player::getPieceByIndex(int number) const {
     if (number < 1 || number > static_cast<int>(_pieces.size())) return nullptr;
-    return _pieces[static_cast<std::size_t>(number - 1)];
+    return _pieces[static_cast<std::size_t>(number - 1)].get();
 }
 
 void Player::setGameBot(GameBot* bot) {
-    if (bot == _gameBot) return;
-    delete _gameBot;
-    _gameBot = bot;
+    if (bot != _gameBot.get()) _gameBot.reset(bot);
 }
 
 void Player::setGameBot(SaanpSeedhiBot* bot) {
-    if (bot == _ssBot) return;
-    delete _ssBot;
-    _ssBot = bot;
+    if (bot != _ssBot.get()) _ssBot.reset(bot);
 }
 
 void Player::toggleTurn(bool on) {
@@ -125,9 +118,9 @@ void Player::rollAgain() {
 
 void Player::rollDice() {
     if (!isBot()) return;
-    if (_gameType == 0) {
+    if (_gameType == Game::LUDO) {
         if (_gameBot) _gameBot->replyDiceRoll();
-    } else if (_gameType == 1) {
+    } else if (_gameType == Game::SNAKES_LADDERS) {
         if (_ssBot) _ssBot->replyDiceRoll();
     }
 }
@@ -288,7 +281,7 @@ ValueVector Player::getMovablePieces() const {
     ValueVector movable;
     for (int token = 1; token <= static_cast<int>(_pieces.size()); ++token) {
         // The options do not depend on the variation.
-        if (!getOptionsForPiece(token, 0).empty()) movable.emplace_back(token);
+        if (!getOptionsForPiece(token, Variant::CLASSIC).empty()) movable.emplace_back(token);
     }
     return movable;
 }
@@ -321,19 +314,19 @@ bool Player::isPieceAtHome(int token) const {
 
 int Player::getPiecesInGoal() const {
     int inGoal = 0;
-    for (const Piece* piece : _pieces) {
+    for (const RefPtr<Piece>& piece : _pieces) {
         if (piece && piece->isOnGoal()) ++inGoal;
     }
     return inGoal;
 }
 
 std::string Player::getStatus() const {
-    if (_gameType == 1) {
+    if (_gameType == Game::SNAKES_LADDERS) {
         const Piece* first = getPieceByIndex(1);
         return first ? std::to_string(first->getGlobalBoxIndex()) : std::string();
     }
     std::string status;
-    for (const Piece* piece : _pieces) {
+    for (const RefPtr<Piece>& piece : _pieces) {
         if (piece) status += std::to_string(piece->getGlobalBoxIndex()) + ":";
     }
     return status;

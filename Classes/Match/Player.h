@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "Match/MatchTypes.h"
@@ -9,15 +10,13 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 class GameBot;
 class SaanpSeedhiBot;
 
 // One seat of a match: who plays it, its turn state and timer, the dice numbers it still has to
 // spend, its rank and winnings, and its four tokens (numbered 1 to 4). Owned directly by the
 // match model; it owns its tokens and its bot.
-class Player : public Ref {
+class Player : public engine::Ref {
 public:
     Player(LudoColor color, GameType gameType);
     Player(const Player&) = delete;
@@ -55,7 +54,7 @@ public:
 
     // Fills the seat from a player map ("NM", "PC", "LV", "color", "PT", "TM", "TKS"); only the
     // keys present are applied.
-    void initInfo(const ValueMap& info);
+    void initInfo(const engine::ValueMap& info);
     // Token 1 to 4, or null.
     Piece* getPieceByIndex(int number) const;
 
@@ -68,7 +67,7 @@ public:
     // The seat owns the bot from here on (a previous one is deleted).
     void setGameBot(GameBot* bot);
     void setGameBot(SaanpSeedhiBot* bot);
-    GameBot* getLogicHandler() const { return _gameBot; }
+    GameBot* getLogicHandler() const { return _gameBot.get(); }
 
     // Turn state.
     void toggleTurn(bool on);
@@ -94,13 +93,13 @@ public:
     void clearPreKilledNumbers() { _preKilledNumbers.clear(); }
     void moveRolledNumbersToPreKill();
     // The rolled numbers followed by the pre-killed ones.
-    ValueVector getAllRolledNumbers() const;
+    engine::ValueVector getAllRolledNumbers() const;
     bool isRolledNumberEmpty() const { return _rolledNumbers.empty() && _preKilledNumbers.empty(); }
     bool checkHasRolledNumber(int number) const;
     // The first such number of the rolled list, else of the pre-killed list.
     void removeRolledNumber(int number);
-    const ValueVector& getRolledNumbers() const { return _rolledNumbers; }
-    const ValueVector& getPreKilledNumbers() const { return _preKilledNumbers; }
+    const engine::ValueVector& getRolledNumbers() const { return _rolledNumbers; }
+    const engine::ValueVector& getPreKilledNumbers() const { return _preKilledNumbers; }
 
     bool checkTripleSix() const;
     // Removes the last run of three sixes from the rolled numbers.
@@ -111,11 +110,11 @@ public:
     int getUndoRollCost() const;
 
     // Board indices a token passes, one per step.
-    ValueVector getPath(int token, int count, Variation variation) const;
+    engine::ValueVector getPath(int token, int count, Variation variation) const;
     // The dice numbers this token may use.
-    ValueVector getOptionsForPiece(int token, Variation variation) const;
+    engine::ValueVector getOptionsForPiece(int token, Variation variation) const;
     // Token numbers that can use at least one of the numbers.
-    ValueVector getMovablePieces() const;
+    engine::ValueVector getMovablePieces() const;
     // Lands a token; false only when it reached the goal.
     bool applyPieceMovement(int token, int index);
     // A captured token goes back to its yard.
@@ -126,7 +125,7 @@ public:
     std::string getStatus() const;
 
 private:
-    static bool contains(const ValueVector& numbers, int number);
+    static bool contains(const engine::ValueVector& numbers, int number);
     // Where the last run of three sixes of the rolled numbers starts; their count when none.
     std::size_t lastTripleSix() const;
     // Restarts the turn clock at the given elapsed time, with no warning pending.
@@ -147,11 +146,11 @@ private:
     float _stateTime = 0.f;
     int _turnsMissed = 0;
     int _continousMovement = 0;
-    ValueVector _rolledNumbers;
-    ValueVector _preKilledNumbers;
-    std::array<Piece*, 4> _pieces{};
-    GameBot* _gameBot = nullptr;
-    SaanpSeedhiBot* _ssBot = nullptr;
+    engine::ValueVector _rolledNumbers;
+    engine::ValueVector _preKilledNumbers;
+    std::array<engine::RefPtr<Piece>, 4> _pieces;
+    std::unique_ptr<GameBot> _gameBot;
+    std::unique_ptr<SaanpSeedhiBot> _ssBot;
     int _undoCount = 0;
     int _lastWarnedSecond = 0;
 };

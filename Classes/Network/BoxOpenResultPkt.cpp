@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string BoxOpenResultPkt::getType() const {
     return PKT_ID::BOX_OPEN_RESULT_PACKET;
 }

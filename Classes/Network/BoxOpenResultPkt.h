@@ -8,11 +8,11 @@
 // its reader; nothing sends this kind.
 class BoxOpenResultPkt : public Packet {
 public:
-    static BoxOpenResultPkt* createPacket(const ValueMap& map) { return build<BoxOpenResultPkt>(map); }
+    static BoxOpenResultPkt* createPacket(const engine::ValueMap& map) { return build<BoxOpenResultPkt>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     int getPotions() const { return potions; }
     void setPotions(int value) { potions = value; }

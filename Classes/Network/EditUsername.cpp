@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string EditUsername::getType() const {
     return PKT_ID::EDIT_USERNAME_PACKET;
 }

@@ -7,11 +7,11 @@
 // The player's new name, sent on the user route.
 class EditUsername : public Packet {
 public:
-    static EditUsername* createPacket(const ValueMap& map) { return build<EditUsername>(map); }
+    static EditUsername* createPacket(const engine::ValueMap& map) { return build<EditUsername>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     const std::string& getUsername() const { return username; }
     void setUsername(const std::string& value) { username = value; }

@@ -7,7 +7,7 @@
 // The server took a word-round join; no fields.
 class GameJoinAckPkt : public Packet {
 public:
-    static GameJoinAckPkt* createPacket(const ValueMap& map) { return build<GameJoinAckPkt>(map); }
+    static GameJoinAckPkt* createPacket(const engine::ValueMap& map) { return build<GameJoinAckPkt>(map); }
 
     std::string getType() const override;
 };

@@ -7,11 +7,11 @@
 // The outgoing form of a word-round join.
 class GameJoinPkt : public Packet {
 public:
-    static GameJoinPkt* createPacket(const ValueMap& map) { return build<GameJoinPkt>(map); }
+    static GameJoinPkt* createPacket(const engine::ValueMap& map) { return build<GameJoinPkt>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     int getGameMode() const { return gameMode; }
     void setGameMode(int value) { gameMode = value; }

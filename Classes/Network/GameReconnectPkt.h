@@ -7,10 +7,10 @@
 // The state of a word round rejoined; read only.
 class GameReconnectPkt : public Packet {
 public:
-    static GameReconnectPkt* createPacket(const ValueMap& map) { return build<GameReconnectPkt>(map); }
+    static GameReconnectPkt* createPacket(const engine::ValueMap& map) { return build<GameReconnectPkt>(map); }
 
     std::string getType() const override;
-    bool deserialize(ValueMap map) override;
+    bool deserialize(engine::ValueMap map) override;
 
     int getGameLength() const { return gameLength; }
     void setGameLength(int value) { gameLength = value; }
@@ -24,8 +24,8 @@ public:
     void setUserScore(int value) { userScore = value; }
     bool isNotFound() const { return notFound; }
     void setNotFound(bool value) { notFound = value; }
-    const ValueVector& getWordList() const { return wordList; }
-    void setWordList(const ValueVector& value) { wordList = value; }
+    const engine::ValueVector& getWordList() const { return wordList; }
+    void setWordList(const engine::ValueVector& value) { wordList = value; }
     const std::string& getOppName() const { return oppName; }
     void setOppName(const std::string& value) { oppName = value; }
     const std::string& getOppLevel() const { return oppLevel; }
@@ -50,7 +50,7 @@ private:
     int oppScore = 0;
     int userScore = 0;
     bool notFound = false;
-    ValueVector wordList;
+    engine::ValueVector wordList;
     std::string oppName;
     std::string oppLevel;
     int gameType = 0;

@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string GameResultPkt::getType() const {
     return PKT_ID::GAME_RESULT_PACKET;
 }

@@ -7,11 +7,11 @@
 // The outcome of a word round.
 class GameResultPkt : public Packet {
 public:
-    static GameResultPkt* createPacket(const ValueMap& map) { return build<GameResultPkt>(map); }
+    static GameResultPkt* createPacket(const engine::ValueMap& map) { return build<GameResultPkt>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     int getOppPoint() const { return oppPoint; }
     void setOppPoint(int value) { oppPoint = value; }

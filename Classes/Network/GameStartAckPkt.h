@@ -7,7 +7,7 @@
 // The outgoing acknowledgement of a word-round start; no fields.
 class GameStartAckPkt : public Packet {
 public:
-    static GameStartAckPkt* createPacket(const ValueMap& map) { return build<GameStartAckPkt>(map); }
+    static GameStartAckPkt* createPacket(const engine::ValueMap& map) { return build<GameStartAckPkt>(map); }
 
     std::string getType() const override;
 };

@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string GameStartPkt::getType() const {
     return PKT_ID::GAME_START_PACKET;
 }

@@ -9,11 +9,11 @@
 // start and lead times out; nothing sends this kind.
 class GameStartPkt : public Packet {
 public:
-    static GameStartPkt* createPacket(const ValueMap& map) { return build<GameStartPkt>(map); }
+    static GameStartPkt* createPacket(const engine::ValueMap& map) { return build<GameStartPkt>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     int getGameLength() const { return gameLength; }
     void setGameLength(int value) { gameLength = value; }
@@ -21,8 +21,8 @@ public:
     void setOppLeftTime(int value) { oppLeftTime = value; }
     int getUserLeftTime() const { return userLeftTime; }
     void setUserLeftTime(int value) { userLeftTime = value; }
-    const ValueVector& getWordList() const { return wordList; }
-    void setWordList(const ValueVector& value) { wordList = value; }
+    const engine::ValueVector& getWordList() const { return wordList; }
+    void setWordList(const engine::ValueVector& value) { wordList = value; }
     const std::string& getOppName() const { return oppName; }
     void setOppName(const std::string& value) { oppName = value; }
     const std::string& getOppLevel() const { return oppLevel; }
@@ -42,7 +42,7 @@ private:
     int gameLength = 0;
     int oppLeftTime = 0;
     int userLeftTime = 0;
-    ValueVector wordList;
+    engine::ValueVector wordList;
     std::string oppName;
     std::string oppLevel;
     std::int64_t startTime = 0;

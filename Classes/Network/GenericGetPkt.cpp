@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string GenericGetPkt::getType() const {
     return PKT_ID::GENERIC_GET_PACKET;
 }

@@ -7,7 +7,7 @@
 // The outgoing request for words; no fields.
 class GetWordPacket : public Packet {
 public:
-    static GetWordPacket* createPacket(const ValueMap& map) { return build<GetWordPacket>(map); }
+    static GetWordPacket* createPacket(const engine::ValueMap& map) { return build<GetWordPacket>(map); }
 
     std::string getType() const override;
 };

@@ -9,6 +9,8 @@
 #include "Core/Constants.h"
 #include "Core/JsonController.h"
 
+using namespace engine;
+
 namespace {
 
 // The envelope's own key; no other message uses it.
@@ -24,13 +26,10 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* k
     return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
-// A new envelope through the engine's initialisation, owned by the caller.
-IPacket* newEnvelope() {
-    IPacket* packet = new (std::nothrow) IPacket();
-    if (packet && !packet->init()) {
-        packet->release();
-        return nullptr;
-    }
+// A new envelope through the engine's initialisation; null when that fails.
+RefPtr<IPacket> newEnvelope() {
+    RefPtr<IPacket> packet = RefPtr<IPacket>::adopt(new (std::nothrow) IPacket());
+    if (packet && !packet->init()) return nullptr;
     return packet;
 }
 
@@ -38,27 +37,27 @@ IPacket* newEnvelope() {
 
 IPacket* IPacket::createSendPacket(const std::string& route, const std::string& payloadType, std::int32_t seq,
                                    const ValueMap& payload) {
-    IPacket* packet = newEnvelope();
+    RefPtr<IPacket> packet = newEnvelope();
     if (!packet) return nullptr;
     packet->routerType = route;
     packet->payloadType = payloadType;
     packet->seqId = seq;
     packet->payload = payload;
-    return packet;
+    // The sender's reference: it releases the envelope after sending.
+    packet->retain();
+    return packet.get();
 }
 
 IPacket* IPacket::createReceivedPacket(const std::string& text) {
     rapidjson::Document document;
     if (!JsonController::parseDocument(text, document)) return nullptr;
-    IPacket* packet = newEnvelope();
-    if (!packet) return nullptr;
-    if (!packet->deserialize(document)) {
-        packet->release();
-        return nullptr;
-    }
+    RefPtr<IPacket> packet = newEnvelope();
+    if (!packet || !packet->deserialize(document)) return nullptr;
+    // Handed out with two references: the pool's, and the receiver's, released once when done.
+    packet->retain();
     packet->autorelease();
     packet->retain();
-    return packet;
+    return packet.get();
 }
 
 bool IPacket::init() {

@@ -8,8 +8,6 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 // The envelope of every message to and from the game server: route header "RH", payload type
 // "PU", sequence number "SQ" and the payload "PY", which travels as a JSON text inside the
 // JSON object. UI thread only.
@@ -17,10 +15,10 @@ using namespace engine;
 // Ownership: createSendPacket hands its envelope to the caller, who releases it after sending.
 // createReceivedPacket's envelope sits in the autorelease pool and carries one more reference
 // for the receiver, who releases it once when done.
-class IPacket : public Node {
+class IPacket : public engine::Node {
 public:
     static IPacket* createSendPacket(const std::string& route, const std::string& payloadType, std::int32_t seq,
-                                     const ValueMap& payload);
+                                     const engine::ValueMap& payload);
     // Null for an empty, malformed or too deeply nested text (JsonController::parseDocument),
     // and for one that is not an envelope (deserialize says why on standard output).
     static IPacket* createReceivedPacket(const std::string& text);
@@ -38,15 +36,15 @@ public:
     const std::string& getRouterType() const { return routerType; }
     const std::string& getPayloadType() const { return payloadType; }
     std::int32_t getSeqId() const { return seqId; }
-    ValueMap& getPayload() { return payload; }
-    const ValueMap& getPayload() const { return payload; }
+    engine::ValueMap& getPayload() { return payload; }
+    const engine::ValueMap& getPayload() const { return payload; }
     // The entry under key, or the shared null value. Read-only: a write through it would
     // otherwise turn every later absent key into a present one.
-    const Value& getPayload(const std::string& key) const;
+    const engine::Value& getPayload(const std::string& key) const;
 
 private:
     std::string routerType;
-    ValueMap payload;
+    engine::ValueMap payload;
     std::string payloadType;
     std::int32_t seqId = 0;
 };

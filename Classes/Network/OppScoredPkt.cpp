@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string OppScoredPkt::getType() const {
     return PKT_ID::OPP_SCORED_PACKET;
 }

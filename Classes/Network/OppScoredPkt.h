@@ -8,10 +8,10 @@
 // The opponent scored in a word round; read only.
 class OppScoredPkt : public Packet {
 public:
-    static OppScoredPkt* createPacket(const ValueMap& map) { return build<OppScoredPkt>(map); }
+    static OppScoredPkt* createPacket(const engine::ValueMap& map) { return build<OppScoredPkt>(map); }
 
     std::string getType() const override;
-    bool deserialize(ValueMap map) override;
+    bool deserialize(engine::ValueMap map) override;
 
     int getOppScore() const { return oppScore; }
     void setOppScore(int value) { oppScore = value; }

@@ -12,6 +12,8 @@
 #include "Network/UserGetResponsePkt.h"
 #include "Network/WordListPkt.h"
 
+using namespace engine;
+
 namespace {
 
 const Value* entryOf(const ValueMap& map, const std::string& key) {
@@ -47,6 +49,7 @@ Packet* Packet::getPacket(ValueMap map) {
     else if (type == PKT_ID::ROOM_FIND_RESULT_PACKET) packet = RoomFindResult::createPacket(map);
     else if (type == PKT_ID::REDEEM_REF_CODE_RESULT_PACKET) packet = RedeemRefCodeResult::createPacket(map);
 
+    // The receiver's reference on top of the pool's: it releases it once the message is handled.
     if (packet) packet->retain();
     return packet;
 }

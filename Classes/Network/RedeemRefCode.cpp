@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string RedeemRefCode::getType() const {
     return PKT_ID::REDEEM_REF_CODE_PACKET;
 }

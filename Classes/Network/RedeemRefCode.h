@@ -7,11 +7,11 @@
 // A referral code to redeem.
 class RedeemRefCode : public Packet {
 public:
-    static RedeemRefCode* createPacket(const ValueMap& map) { return build<RedeemRefCode>(map); }
+    static RedeemRefCode* createPacket(const engine::ValueMap& map) { return build<RedeemRefCode>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     const std::string& getCode() const { return code; }
     void setCode(const std::string& value) { code = value; }

@@ -7,18 +7,18 @@
 // The answer to a referral code redeemed.
 class RedeemRefCodeResult : public Packet {
 public:
-    static RedeemRefCodeResult* createPacket(const ValueMap& map) { return build<RedeemRefCodeResult>(map); }
+    static RedeemRefCodeResult* createPacket(const engine::ValueMap& map) { return build<RedeemRefCodeResult>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     const std::string& getError() const { return error; }
     void setError(const std::string& value) { error = value; }
-    const ValueVector& getReward() const { return reward; }
-    void setReward(const ValueVector& value) { reward = value; }
+    const engine::ValueVector& getReward() const { return reward; }
+    void setReward(const engine::ValueVector& value) { reward = value; }
 
 private:
     std::string error;
-    ValueVector reward;
+    engine::ValueVector reward;
 };

@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string RoomFind::getType() const {
     return PKT_ID::ROOM_FIND_PACKET;
 }

@@ -7,11 +7,11 @@
 // Looks a room up by a friend's code; goes out on the game route.
 class RoomFind : public Packet {
 public:
-    static RoomFind* createPacket(const ValueMap& map) { return build<RoomFind>(map); }
+    static RoomFind* createPacket(const engine::ValueMap& map) { return build<RoomFind>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     const std::string& getFriendCode() const { return friendCode; }
     void setFriendCode(const std::string& value) { friendCode = value; }

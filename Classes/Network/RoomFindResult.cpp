@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string RoomFindResult::getType() const {
     return PKT_ID::ROOM_FIND_RESULT_PACKET;
 }

@@ -7,11 +7,11 @@
 // The answer to a room looked up by a friend's code.
 class RoomFindResult : public Packet {
 public:
-    static RoomFindResult* createPacket(const ValueMap& map) { return build<RoomFindResult>(map); }
+    static RoomFindResult* createPacket(const engine::ValueMap& map) { return build<RoomFindResult>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     const std::string& getError() const { return error; }
     void setError(const std::string& value) { error = value; }

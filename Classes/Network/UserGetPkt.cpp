@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string UserGetPkt::getType() const {
     return PKT_ID::USER_GET_PACKET;
 }

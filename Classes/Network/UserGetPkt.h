@@ -7,10 +7,10 @@
 // The outgoing form of the user-record request; it reads nothing.
 class UserGetPkt : public Packet {
 public:
-    static UserGetPkt* createPacket(const ValueMap& map) { return build<UserGetPkt>(map); }
+    static UserGetPkt* createPacket(const engine::ValueMap& map) { return build<UserGetPkt>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
+    engine::ValueMap serialize() const override;
 
     const std::string& getPid() const { return pid; }
     void setPid(const std::string& value) { pid = value; }

@@ -4,6 +4,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string UserGetResponsePkt::getType() const {
     return PKT_ID::USER_GET_RESPONSE_PACKET;
 }

@@ -8,13 +8,13 @@
 // included; handlers that need the record later copy what they need.
 class UserGetResponsePkt : public Packet {
 public:
-    static UserGetResponsePkt* createPacket(const ValueMap& map) { return build<UserGetResponsePkt>(map); }
+    static UserGetResponsePkt* createPacket(const engine::ValueMap& map) { return build<UserGetResponsePkt>(map); }
 
     std::string getType() const override;
-    bool deserialize(ValueMap map) override;
+    bool deserialize(engine::ValueMap map) override;
 
-    const ValueMap& getUserRecord() const { return userRecord; }
+    const engine::ValueMap& getUserRecord() const { return userRecord; }
 
 private:
-    ValueMap userRecord;
+    engine::ValueMap userRecord;
 };

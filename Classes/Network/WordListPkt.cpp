@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string WordListPkt::getType() const {
     return PKT_ID::WORD_LIST_PACKET;
 }

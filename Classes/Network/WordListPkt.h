@@ -7,15 +7,15 @@
 // The words of a word round.
 class WordListPkt : public Packet {
 public:
-    static WordListPkt* createPacket(const ValueMap& map) { return build<WordListPkt>(map); }
+    static WordListPkt* createPacket(const engine::ValueMap& map) { return build<WordListPkt>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
-    const ValueVector& getWordList() const { return wordList; }
-    void setWordList(const ValueVector& value) { wordList = value; }
+    const engine::ValueVector& getWordList() const { return wordList; }
+    void setWordList(const engine::ValueVector& value) { wordList = value; }
 
 private:
-    ValueVector wordList;
+    engine::ValueVector wordList;
 };

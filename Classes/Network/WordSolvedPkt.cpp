@@ -2,6 +2,8 @@
 
 #include "Core/Constants.h"
 
+using namespace engine;
+
 std::string WordSolvedPkt::getType() const {
     return PKT_ID::WORD_SOLVED_PACKET;
 }

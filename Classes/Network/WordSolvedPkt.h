@@ -8,11 +8,11 @@
 // The outgoing form of a solved word.
 class WordSolvedPkt : public Packet {
 public:
-    static WordSolvedPkt* createPacket(const ValueMap& map) { return build<WordSolvedPkt>(map); }
+    static WordSolvedPkt* createPacket(const engine::ValueMap& map) { return build<WordSolvedPkt>(map); }
 
     std::string getType() const override;
-    ValueMap serialize() const override;
-    bool deserialize(ValueMap map) override;
+    engine::ValueMap serialize() const override;
+    bool deserialize(engine::ValueMap map) override;
 
     bool isPotionUsed() const { return potionUsed; }
     void setPotionUsed(bool value) { potionUsed = value; }

@@ -7,7 +7,7 @@
 #include "engine/scene/SceneLoader.h"
 
 PopupLayer::~PopupLayer() {
-    if (ViewUtils* registry = ViewUtils::getInstance()) registry->removeAllListenerByTarget(this);
+    ViewUtils::getInstance()->removeAllListenerByTarget(this);
 }
 
 void PopupLayer::hideComplete() {

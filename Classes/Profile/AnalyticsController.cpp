@@ -1,6 +1,5 @@
 #include "Profile/AnalyticsController.h"
 
-#include <new>
 #include <utility>
 
 #include "Core/JsonController.h"
@@ -8,31 +7,18 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 
-AnalyticsController* AnalyticsController::_instance = nullptr;
+using namespace engine;
 
 namespace {
 User* currentUser() {
-    UserController* users = UserController::sharedController();
-    return users ? users->getCurrentUser() : nullptr;
+    return UserController::sharedController()->getCurrentUser();
 }
 }  // namespace
 
-AnalyticsController* AnalyticsController::sharedController() {
-    if (!_instance) _instance = new (std::nothrow) AnalyticsController();
-    return _instance;
-}
-
-void AnalyticsController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
-
 void AnalyticsController::count(std::string group, int value, std::string s1, std::string s2, std::string s3,
                                 std::string s4, std::string s5) {
-    if (StatsController* stats = StatsController::sharedController()) {
-        stats->count(std::move(group), value, std::move(s1), std::move(s2), std::move(s3), std::move(s4),
-                     std::move(s5), false);
-    }
+    StatsController::sharedController()->count(std::move(group), value, std::move(s1), std::move(s2),
+                                               std::move(s3), std::move(s4), std::move(s5), false);
 }
 
 void AnalyticsController::flurryLogEvent(std::string, ValueMap params) {

@@ -1,7 +1,9 @@
 #include "Profile/ConfigController.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <new>
 
 #include "Core/Constants.h"
@@ -13,7 +15,7 @@
 #include "engine/2d/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 
-ConfigController* ConfigController::_instance = nullptr;
+using namespace engine;
 
 namespace {
 
@@ -47,31 +49,8 @@ ValueMap innerMap(const ValueMap* maps, const std::string& name) {
 
 }  // namespace
 
-ConfigController* ConfigController::sharedController() {
-    if (!_instance) {
-        auto* store = new (std::nothrow) ConfigController();
-        if (!store) return nullptr;
-        if (!store->init()) {
-            delete store;
-            return nullptr;
-        }
-        _instance = store;
-        _instance->initObjectFactory();
-    }
-    return _instance;
-}
-
-void ConfigController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
-
 bool ConfigController::init() {
     return Node::init();
-}
-
-ConfigController::~ConfigController() {
-    releaseGifts();
 }
 
 // --- generic access
@@ -134,30 +113,22 @@ void ConfigController::initObjectFactory() {
     const ValueMap* gifts = mapIn("gifts", ConfigNames::GiftConfig);
     if (!gifts) return;
     for (const auto& entry : *gifts) {
-        // Built again (the start-up flow asks once more after creation), a gift already filed is
-        // filled in place: a caller may still hold it, and a replaced one would be lost.
-        Gift*& slot = _gifts[entry.first];
-        if (!slot) slot = new (std::nothrow) Gift();
-        if (!slot) {
-            _gifts.erase(entry.first);
-            continue;
-        }
+        RefPtr<Gift> gift = RefPtr<Gift>::adopt(new (std::nothrow) Gift());
+        if (!gift) continue;
         // An entry that is not a map reads as an empty one: a gift without a picture.
-        slot->initialize(entry.first, entry.second.asValueMap());
+        gift->initialize(entry.first, entry.second.asValueMap());
+        RefPtr<Gift>& slot = _gifts[entry.first];
+        if (slot) _replacedGifts.push_back(slot);
+        slot = gift;
     }
-}
-
-void ConfigController::releaseGifts() {
-    for (auto& gift : _gifts) gift.second->release();
-    _gifts.clear();
 }
 
 Gift* ConfigController::getGiftById(const std::string& giftId) const {
     auto found = _gifts.find(giftId);
-    return found == _gifts.end() ? nullptr : found->second;
+    return found == _gifts.end() ? nullptr : found->second.get();
 }
 
-std::int64_t ConfigController::getRoomCost(int roomType) {
+std::int64_t ConfigController::getRoomCost(RoomType roomType) {
     const std::string key = std::to_string(roomType);
     auto found = _roomCosts.find(key);
     if (found != _roomCosts.end()) return found->second.asLong();
@@ -167,11 +138,13 @@ std::int64_t ConfigController::getRoomCost(int roomType) {
     return found == _roomCosts.end() ? 0 : found->second.asLong();
 }
 
-int ConfigController::getCrownPerHead(int roomType, int variation, int battleMode) const {
-    int crowns = 2 * roomType;
-    if (variation == 1) crowns += 3;
-    if (battleMode == 3) crowns += 15;
-    return crowns;
+int ConfigController::getCrownPerHead(RoomType roomType, Variation variation, BattleMode battleMode) const {
+    // In 64 bits and saturated: a room type off the wire may be any integer.
+    std::int64_t crowns = 2 * std::int64_t{roomType};
+    if (variation == Variant::FAST) crowns += 3;
+    if (battleMode == Mode::PRIVATE_TABLE) crowns += 15;
+    return static_cast<int>(std::clamp<std::int64_t>(crowns, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 std::int64_t ConfigController::getLevelForXp(std::int64_t xp) {
@@ -208,7 +181,7 @@ ValueMap ConfigController::getSomeBots(int count) const {
     ValueMap bots;
     for (int i = 1; i <= count; ++i) {
         ValueMap bot;
-        bot["PT"] = 1;
+        bot["PT"] = static_cast<int>(PLAYER_BOT);
         bot["NM"] = "Guest" + std::to_string(Globals::getRand(1000, 50000));
         bot["LV"] = static_cast<int>(Globals::getRand(1, 8));
         bots[std::to_string(i)] = std::move(bot);

@@ -1,5 +1,7 @@
 #include "Profile/Reward.h"
 
+using namespace engine;
+
 void Reward::initialize(int potion, std::int64_t coin, int xp) {
     _potions = potion;
     _coins = coin;

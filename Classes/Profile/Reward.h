@@ -6,22 +6,20 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-using namespace engine;
-
 // One grant of the three currencies: potions (shown as gems), coins and xp (shown as crowns).
 // On the wire a grant is the list [potions, coins, xp].
-class Reward : public Ref {
+class Reward : public engine::Ref {
 public:
     Reward() = default;
 
     void initialize(int potion, std::int64_t coin, int xp);
     // Takes a list of exactly three numbers; any other length changes nothing and gives false.
-    bool initialize(const ValueVector& grant);
+    bool initialize(const engine::ValueVector& grant);
     // "potion", "coin" and "xp", each only when present.
-    void initialize(const ValueMap& grant);
+    void initialize(const engine::ValueMap& grant);
     // Adds (or, with add false, subtracts) a list of exactly three numbers; other lengths are
     // ignored.
-    void updateReward(const ValueVector& grant, bool add);
+    void updateReward(const engine::ValueVector& grant, bool add);
 
     int getPotion() const { return _potions; }
     // The low 32 bits of the coins.

@@ -5,10 +5,8 @@
 
 #include "engine/base/Ref.h"
 
-using namespace engine;
-
 // One telemetry record; it keeps the second it was built in.
-class StatsBase : public Ref {
+class StatsBase : public engine::Ref {
 public:
     StatsBase();
 

@@ -1,7 +1,5 @@
 #include "Profile/StatsController.h"
 
-#include <new>
-
 #include "Core/Globals.h"
 #include "Match/BoardController.h"
 #include "Profile/ProfileSettings.h"
@@ -13,30 +11,12 @@
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/FileUtils.h"
 
-StatsController* StatsController::_instance = nullptr;
+using namespace engine;
 
 namespace {
 constexpr const char* kQuickRetryKey = "statsQuickRetry";
 constexpr const char* kDiskRetryKey = "statsDiskRetry";
 }  // namespace
-
-StatsController* StatsController::sharedController() {
-    if (!_instance) {
-        auto* controller = new (std::nothrow) StatsController();
-        if (!controller) return nullptr;
-        if (!controller->init()) {
-            delete controller;
-            return nullptr;
-        }
-        _instance = controller;
-    }
-    return _instance;
-}
-
-void StatsController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
 
 bool StatsController::init() {
     if (!Node::init()) return false;
@@ -52,8 +32,6 @@ bool StatsController::init() {
 
 StatsController::~StatsController() {
     HttpClient::getInstance()->cancelOwner(this);
-    for (StatsBase* record : _queue) record->release();
-    _queue.clear();
 }
 
 void StatsController::armFrameCheck() {
@@ -85,8 +63,7 @@ void StatsController::count(std::string group, int value, std::string s1, std::s
 
 void StatsController::appendToStatsCounterQueue(StatsBase* record, bool flush) {
     if (!record) return;
-    record->retain();
-    _queue.push_back(record);
+    _queue.emplace_back(record);
     if (_queue.size() >= kQueueDispatchSize || flush) dispatchStatsFromMemory(flush);
 }
 
@@ -142,10 +119,9 @@ void StatsController::dispatchStats(bool fromDisk, bool) {
 
 std::string StatsController::serializeCounterQueue() {
     std::string batch;
-    for (StatsBase* record : _queue) {
+    for (const RefPtr<StatsBase>& record : _queue) {
         batch += "|";
         batch += record->serialize();
-        record->release();
     }
     _queue.clear();
     batch += _pending;
@@ -154,8 +130,7 @@ std::string StatsController::serializeCounterQueue() {
 }
 
 std::string StatsController::getStaticStatsPrefix() {
-    UserController* users = UserController::sharedController();
-    User* user = users ? users->getCurrentUser() : nullptr;
+    User* user = UserController::sharedController()->getCurrentUser();
     if (!user || user->getPid().empty()) return std::string();
     return user->getPid() + "," + user->getSessionId() + "," + user->getInstallOS();
 }

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "Core/Singleton.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 class HttpClient;
 class HttpResponse;
 }  // namespace engine
 
-using namespace engine;
-
-class StatsBase;
+#include "Profile/StatsBase.h"
 
 // Queues telemetry records and uploads them in batches with an HTTP POST to the stats server:
 // "p=<player id>,<session id>,<install os>" followed by "|<record line>" per record, oldest
@@ -21,7 +21,7 @@ class StatsBase;
 // wait, or every 5 s (50 s while a Ludo match runs). Nothing is sent before a player id is
 // known; the records wait. An engine node outside the scene; it enters itself so that its
 // per-frame check runs. Never destroyed by the game. UI thread only.
-class StatsController : public Node {
+class StatsController : public engine::Node {
 public:
     static constexpr int kQueueDispatchSize = 5;
     static constexpr int kConnectTimeoutMs = 30000;
@@ -29,9 +29,9 @@ public:
     static constexpr float kDiskRetrySeconds = 5.f;
     static constexpr const char* kLeftoverFile = "unflushed_stats.bin";
 
-    static StatsController* sharedController();
+    static StatsController* sharedController() { return Singleton<StatsController>::get(); }
     // Deletes the controller (nothing in the game calls it); a request in flight is dropped.
-    static void reset();
+    static void reset() { Singleton<StatsController>::reset(); }
 
     bool init() override;
     // The per-frame check.
@@ -56,7 +56,7 @@ public:
     std::string readCounterStatsFromDisk();
     // Adds the batch of the queue to the leftover file.
     void flushToDisk();
-    void onHttpRequestCompleted(HttpClient* client, HttpResponse* response);
+    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
     bool isStatsCapturingEnabled() const { return _capturing; }
 
     std::size_t getQueueSize() const { return _queue.size(); }
@@ -70,11 +70,11 @@ protected:
     ~StatsController() override;
 
 private:
+    friend class Singleton<StatsController>;
+
     std::string leftoverPath() const;
 
-    static StatsController* _instance;
-
-    std::vector<StatsBase*> _queue;
+    std::vector<engine::RefPtr<StatsBase>> _queue;
     std::string _statsUrl;
     std::string _pending;
     bool _capturing = false;

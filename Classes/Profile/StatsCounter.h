@@ -8,7 +8,7 @@
 // commas ("funnel,1,state_start,,,,,<second>"); the texts are written as they are.
 class StatsCounter : public StatsBase {
 public:
-    static StatsCounter* create() { return createAutoreleased<StatsCounter>(); }
+    static StatsCounter* create() { return engine::createAutoreleased<StatsCounter>(); }
 
     void setFields(const std::string& group, int value, const std::string& s1, const std::string& s2,
                    const std::string& s3, const std::string& s4, const std::string& s5);

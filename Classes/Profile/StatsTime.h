@@ -5,5 +5,5 @@
 // A timing record with the fields and line of a counter. Nothing in the game builds one.
 class StatsTime : public StatsCounter {
 public:
-    static StatsTime* create() { return createAutoreleased<StatsTime>(); }
+    static StatsTime* create() { return engine::createAutoreleased<StatsTime>(); }
 };

@@ -7,7 +7,7 @@
 // A record of two texts, written joined by one comma. Nothing in the game builds one.
 class StatsUser : public StatsBase {
 public:
-    static StatsUser* create() { return createAutoreleased<StatsUser>(); }
+    static StatsUser* create() { return engine::createAutoreleased<StatsUser>(); }
 
     void setFields(const std::string& first, const std::string& second);
     std::string serialize() const override { return _first + "," + _second; }

@@ -7,11 +7,14 @@
 #include "Core/Globals.h"
 #include "Core/PWEventPublisher.h"
 #include "Core/UserLocalStorage.h"
+#include "Match/MatchTypes.h"
 #include "Network/GameController.h"
 #include "Network/NetworkController.h"
 #include "Profile/ConfigController.h"
 #include "Profile/ProfileSettings.h"
 #include "Profile/Reward.h"
+
+using namespace engine;
 
 namespace {
 
@@ -22,10 +25,10 @@ int clampToInt(std::int64_t v) {
 }
 
 void publish(const char* name, const Value& value) {
-    if (PWEventPublisher* bus = PWEventPublisher::getInstance()) bus->publishEvent(name, value);
+    PWEventPublisher::getInstance()->publishEvent(name, value);
 }
 void sendDelta(const char* key, std::int64_t delta) {
-    if (GameController* game = GameController::sharedController()) game->sendDelta(key, delta);
+    GameController::sharedController()->sendDelta(key, delta);
 }
 void requestHourlyChest() {
     if (NetworkController* network = NetworkController::sharedController()) {
@@ -49,7 +52,6 @@ User::User()
 
 User::~User() {
     unscheduleUpdate();
-    if (_referralReward) _referralReward->release();
 }
 
 bool User::init() {
@@ -107,7 +109,7 @@ void User::deserialize(const ValueMap& record) {
             _gameCode = value.asString();
             _referralCode = _gameCode;
         } else if (key == "ftueStage") {
-            if (UserLocalStorage* local = store()) local->setFTUEStage(value.asInt());
+            store()->setFTUEStage(value.asInt());
         } else if (key == "userSetting") {
             if (type == Value::Type::MAP) _userSetting = value.asValueMap();
         } else if (key == "userMeta") {
@@ -166,7 +168,7 @@ void User::readExperiment(const ValueMap& experiment) {
     if (fastLudo != experiment.end()) _realFastLudo = fastLudo->second.asInt() != 0;
     auto byIp = experiment.find("IP");
     if (byIp != experiment.end()) {
-        if (UserLocalStorage* local = store()) local->setConnectUsingIP(byIp->second.asBool());
+        store()->setConnectUsingIP(byIp->second.asBool());
     }
 }
 
@@ -289,7 +291,6 @@ void User::getHourlyReward() {
 
 bool User::canShowRewardAds(const std::string& kind) {
     UserLocalStorage* local = store();
-    if (!local) return false;
     std::int64_t begin = local->getLastAdWatchBeginTime();
     if (begin == 0) {
         local->resetLastAdWatchBeingTime();
@@ -312,16 +313,18 @@ bool User::willShowAdAfterGameEnd() const {
 // --- referral and name
 
 Reward* User::getReferralReward() {
-    if (_referralReward) return _referralReward;
-    _referralReward = new (std::nothrow) Reward();
+    if (_referralReward) return _referralReward.get();
+    _referralReward = RefPtr<Reward>::adopt(new (std::nothrow) Reward());
     if (!_referralReward) return nullptr;
     auto invite = _userSetting.find("invite");
     if (invite != _userSetting.end()) {
-        if (invite->second.getType() == Value::Type::VECTOR) _referralReward->initialize(invite->second.asValueVector());
+        if (invite->second.getType() == Value::Type::VECTOR) {
+            _referralReward->initialize(invite->second.asValueVector());
+        }
     } else {
         _referralReward->initialize(20, 0, 0);
     }
-    return _referralReward;
+    return _referralReward.get();
 }
 
 bool User::checkPendingReward(const std::string& name) const {
@@ -345,12 +348,14 @@ void User::updateUsername(const std::string& name) {
 // --- identity
 
 ValueMap User::getValueMapInfo() const {
-    return ValueMap{{"PT", Value(3)}, {"NM", Value(_alias)}, {"LV", Value(_level)}, {"PC", Value(getProfilePic())}};
+    return ValueMap{{"PT", Value(static_cast<int>(PLAYER_USER))},
+                    {"NM", Value(_alias)},
+                    {"LV", Value(_level)},
+                    {"PC", Value(getProfilePic())}};
 }
 
 std::string User::getProfilePic() const {
-    UserLocalStorage* local = store();
-    return local ? local->getProfilePic() : std::string();
+    return store()->getProfilePic();
 }
 
 std::string User::getFollowURL(const std::string& name) const {

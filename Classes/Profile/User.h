@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Profile/Reward.h"
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-
-using namespace engine;
-
-class Reward;
 
 // The user record's "stats" counters; nothing in the game reads them.
 struct UserStats {
@@ -27,7 +25,7 @@ struct UserStats {
 // on the event bus and, when asked, reported to the server as a delta. An engine node outside
 // the scene: it enters itself so that its per-frame chest countdown runs once a record has
 // been read. UI thread only.
-class User : public Node {
+class User : public engine::Node {
 public:
     static User* create();
 
@@ -64,16 +62,16 @@ public:
     virtual void setLevel(int level) { _level = level; }
     virtual int getCurrSessionGames() const { return _currSessionGames; }
     virtual void setCurrSessionGames(int games) { _currSessionGames = games; }
-    virtual ValueVector getMysteryBoxes() const { return _mysteryBoxes; }
-    virtual void setMysteryBoxes(const ValueVector& boxes) { _mysteryBoxes = boxes; }
-    virtual ValueVector getPendingGoalRewards() const { return _pendingGoalRewards; }
-    virtual void setPendingGoalRewards(const ValueVector& rewards) { _pendingGoalRewards = rewards; }
-    virtual ValueMap getUserSetting() const { return _userSetting; }
-    virtual void setUserSetting(const ValueMap& setting) { _userSetting = setting; }
-    virtual ValueMap getUserMeta() const { return _userMeta; }
-    virtual void setUserMeta(const ValueMap& meta) { _userMeta = meta; }
-    virtual ValueVector getSpecialReward() const { return _specialRewards; }
-    virtual void setSpecialReward(const ValueVector& notices) { _specialRewards = notices; }
+    virtual engine::ValueVector getMysteryBoxes() const { return _mysteryBoxes; }
+    virtual void setMysteryBoxes(const engine::ValueVector& boxes) { _mysteryBoxes = boxes; }
+    virtual engine::ValueVector getPendingGoalRewards() const { return _pendingGoalRewards; }
+    virtual void setPendingGoalRewards(const engine::ValueVector& rewards) { _pendingGoalRewards = rewards; }
+    virtual engine::ValueMap getUserSetting() const { return _userSetting; }
+    virtual void setUserSetting(const engine::ValueMap& setting) { _userSetting = setting; }
+    virtual engine::ValueMap getUserMeta() const { return _userMeta; }
+    virtual void setUserMeta(const engine::ValueMap& meta) { _userMeta = meta; }
+    virtual engine::ValueVector getSpecialReward() const { return _specialRewards; }
+    virtual void setSpecialReward(const engine::ValueVector& notices) { _specialRewards = notices; }
     virtual const std::string& getBannedMessage() const { return _banMessage; }
     virtual void setBannedMessage(const std::string& message) { _banMessage = message; }
     virtual int getShopVariant() const { return _shopVariant; }
@@ -92,7 +90,7 @@ public:
 
     // Reads a user record (keys of another kind than expected are ignored) and starts the
     // chest countdown.
-    void deserialize(const ValueMap& record);
+    void deserialize(const engine::ValueMap& record);
 
     // Economy. Coins never drop below 0 here; the delta reported is the one given.
     void updateCoinCount(std::int64_t delta, bool send);
@@ -121,7 +119,7 @@ public:
     bool willShowAdAfterGameEnd() const;
 
     // The oldest referral notice, or an empty map.
-    ValueMap popSpecialReward();
+    engine::ValueMap popSpecialReward();
     void clearSpecialRewards() { _specialRewards.clear(); }
     // The reward of a redeemed referral: the user setting "invite", else 20 potions. Owned.
     Reward* getReferralReward();
@@ -130,7 +128,7 @@ public:
     void updateUsername(const std::string& name);
 
     // {"PT": 3, "NM": alias, "LV": level, "PC": picture address}.
-    ValueMap getValueMapInfo() const;
+    engine::ValueMap getValueMapInfo() const;
     std::string getProfilePic() const;
     // The product's page for "fb" or "twitter"; empty for other names.
     std::string getFollowURL(const std::string& name) const;
@@ -138,10 +136,10 @@ public:
     std::string getInstallOS() const;
 
 private:
-    void groupSpecialReward(const ValueVector& rewards);
-    void readChest(const ValueMap& chest);
-    void readExperiment(const ValueMap& experiment);
-    void readStats(const ValueMap& stats);
+    void groupSpecialReward(const engine::ValueVector& rewards);
+    void readChest(const engine::ValueMap& chest);
+    void readExperiment(const engine::ValueMap& experiment);
+    void readStats(const engine::ValueMap& stats);
 
     std::string _alias;
     std::string _pid;
@@ -156,11 +154,11 @@ private:
     bool _banned = false;
     int _level = 1;
     int _currSessionGames = 0;
-    ValueVector _mysteryBoxes;
-    ValueVector _pendingGoalRewards;
-    ValueMap _userSetting;
-    ValueMap _userMeta;
-    ValueVector _specialRewards;
+    engine::ValueVector _mysteryBoxes;
+    engine::ValueVector _pendingGoalRewards;
+    engine::ValueMap _userSetting;
+    engine::ValueMap _userMeta;
+    engine::ValueVector _specialRewards;
     std::string _banMessage;
     int _shopVariant = 0;
     std::string _newAppLink;
@@ -170,6 +168,6 @@ private:
     bool _payer = false;
     bool _showAdAfterGameEnd = false;
     std::string _adNetwork;
-    Reward* _referralReward = nullptr;
+    engine::RefPtr<Reward> _referralReward;
     UserStats _userStats;
 };

@@ -17,12 +17,12 @@
 #include "Profile/User.h"
 #include "Shell/CrashlyticsContext.h"
 
-UserController* UserController::_instance = nullptr;
+using namespace engine;
 
 namespace {
 
 void publish(const char* name, const Value& value) {
-    if (PWEventPublisher* bus = PWEventPublisher::getInstance()) bus->publishEvent(name, value);
+    PWEventPublisher::getInstance()->publishEvent(name, value);
 }
 
 UserLocalStorage* store() {
@@ -30,24 +30,6 @@ UserLocalStorage* store() {
 }
 
 }  // namespace
-
-UserController* UserController::sharedController() {
-    if (!_instance) {
-        auto* controller = new (std::nothrow) UserController();
-        if (!controller) return nullptr;
-        if (!controller->init()) {
-            delete controller;
-            return nullptr;
-        }
-        _instance = controller;
-    }
-    return _instance;
-}
-
-void UserController::reset() {
-    delete _instance;
-    _instance = nullptr;
-}
 
 bool UserController::init() {
     if (!Node::init()) return false;
@@ -58,23 +40,16 @@ bool UserController::init() {
 UserController::~UserController() {
     PWEventListener::removeAllListenerForTarget(this);
     unscheduleAllCallbacks();
-    if (_currentUser) _currentUser->release();
-    _currentUser = nullptr;
-    // Nobody else holds the rewards that never reached the top bar.
-    for (Reward* reward : _pendingHudChanges) reward->release();
-    _pendingHudChanges.clear();
+    // The queue's references go with it: nobody else holds the rewards that never reached the
+    // top bar.
 }
 
 User* UserController::getCurrentUser() {
     if (!_currentUser) {
-        auto* user = new (std::nothrow) User();
-        if (user && user->init()) {
-            _currentUser = user;
-        } else {
-            delete user;
-        }
+        RefPtr<User> user = RefPtr<User>::adopt(new (std::nothrow) User());
+        if (user && user->init()) _currentUser = user;
     }
-    return _currentUser;
+    return _currentUser.get();
 }
 
 // --- user-route answers
@@ -97,8 +72,8 @@ void UserController::onUserGet(Packet* packet) {
     if (!user) return;
     user->deserialize(static_cast<UserGetResponsePkt*>(packet)->getUserRecord());
     const std::string pid = user->getPid();
-    if (UserLocalStorage* local = store()) local->setPid(pid);
-    if (AnalyticsController* analytics = AnalyticsController::sharedController()) analytics->gaSetUser(pid);
+    store()->setPid(pid);
+    AnalyticsController::sharedController()->gaSetUser(pid);
     if (CrashlyticsContext* crash = Globals::crashlytics_global_context.load(std::memory_order_acquire)) {
         if (crash->set_user_identifier) crash->set_user_identifier(crash, pid.c_str());
     }
@@ -117,7 +92,6 @@ void UserController::unlockInitialAchievements() {
 
 void UserController::sendUserGet() {
     UserLocalStorage* local = store();
-    if (!local) return;
     ValueMap request{
         {"snid", Value(local->getSnid())},
         {"snuid", Value(local->getSnuid())},
@@ -139,13 +113,11 @@ void UserController::sendUserGet() {
 void UserController::onFacebookConnect(LoginData* data) {
     if (!data) return;
     if (data->error) {
-        if (UserLocalStorage* local = store()) local->markConnected(false);
+        store()->markConnected(false);
         publish(Events::EVENT_FACEBOOK_LOGIN_FAILED, Value("fail"));
         return;
     }
-    if (AnalyticsController* analytics = AnalyticsController::sharedController()) {
-        analytics->count("register", 1, "facebook", "success", "", "", "");
-    }
+    AnalyticsController::sharedController()->count("register", 1, "facebook", "success", "", "", "");
     publish(Events::EVENT_GAME_CENTRE_LOGIN_SUCCESS, Value(ValueMap{
                                                          {"snid", Value(data->snid)},
                                                          {"snuid", Value(data->snuid)},
@@ -160,42 +132,41 @@ void UserController::onFacebookConnect(LoginData* data) {
 // --- switches
 
 bool UserController::isSoundOn() const {
-    UserLocalStorage* local = store();
-    return local && local->getSound();
+    return store()->getSound();
 }
 
 bool UserController::isVibrationOn() const {
-    UserLocalStorage* local = store();
-    return local && local->getSFX();
+    return store()->getSFX();
 }
 
 bool UserController::isChatOn() const {
-    UserLocalStorage* local = store();
-    return local && !local->getChatDisabled();
+    return !store()->getChatDisabled();
 }
 
 void UserController::toggleSound(bool on) {
-    if (UserLocalStorage* local = store()) local->setSound(on);
+    store()->setSound(on);
 }
 
 void UserController::toggleVibration(bool on) {
-    if (UserLocalStorage* local = store()) local->setSFX(on);
+    store()->setSFX(on);
 }
 
 void UserController::toggleChat(bool on) {
-    if (UserLocalStorage* local = store()) local->setChatDisabled(!on);
+    store()->setChatDisabled(!on);
     publish(Events::EVENT_CHAT_TOGGLED, Value::Null);
 }
 
 // --- top-bar queue
 
 void UserController::addToPendingHudChange(Reward* reward) {
-    if (reward) _pendingHudChanges.push_back(reward);
+    if (reward) _pendingHudChanges.push_back(RefPtr<Reward>::adopt(reward));
 }
 
 Reward* UserController::popPendingHudChange() {
     if (_pendingHudChanges.empty()) return nullptr;
-    Reward* reward = _pendingHudChanges.front();
+    Reward* reward = _pendingHudChanges.front().get();
+    // The queue's reference passes to the caller, who releases it once the reward is shown.
+    reward->retain();
     _pendingHudChanges.pop_front();
     return reward;
 }
@@ -203,8 +174,7 @@ Reward* UserController::popPendingHudChange() {
 // --- not used by the running game
 
 bool UserController::isGameCenterConnected() const {
-    UserLocalStorage* local = store();
-    return local && local->isGameCentreEnabled();
+    return store()->isGameCentreEnabled();
 }
 
 bool UserController::canPlayIsland(int) const {
@@ -225,7 +195,5 @@ void UserController::startLogin() {
     const bool connected = isGameCenterConnected();
     const ValueMap login{{"gameCentre", Value(connected ? 1 : 0)}};
     if (!connected) publish(Events::EVENT_GAME_CENTRE_LOGIN_FAIL, Value("fail"));
-    if (AnalyticsController* analytics = AnalyticsController::sharedController()) {
-        analytics->fbLogEvent("loginStart", login);
-    }
+    AnalyticsController::sharedController()->fbLogEvent("loginStart", login);
 }

@@ -3,14 +3,14 @@
 #include <deque>
 #include <string>
 
+#include "Core/Singleton.h"
+#include "Profile/Reward.h"
+#include "Profile/User.h"
 #include "engine/2d/Node.h"
-
-using namespace engine;
+#include "engine/base/Ref.h"
 
 class LoginData;
 class Packet;
-class Reward;
-class User;
 
 // Owns the signed-in player's profile and speaks the user side of the server conversation:
 // asks for the user record ("ug") once the connection is joined, loads each record ("UR") and
@@ -19,14 +19,14 @@ class User;
 // vibration and chat switches, and keeps the queue of rewards the lobby's top bar shows one
 // after another. An engine node outside the scene; it enters itself so that its timers run.
 // UI thread only.
-class UserController : public Node {
+class UserController : public engine::Node {
 public:
     static constexpr float kUnlockInitialDelay = 10.f;
     static constexpr const char* kUnlockInitialKey = "unlockInitial";
 
-    static UserController* sharedController();
+    static UserController* sharedController() { return Singleton<UserController>::get(); }
     // Deletes the controller with its profile (soft restart); rewards still queued are dropped.
-    static void reset();
+    static void reset() { Singleton<UserController>::reset(); }
 
     bool init() override;
 
@@ -66,8 +66,8 @@ protected:
     ~UserController() override;
 
 private:
-    static UserController* _instance;
+    friend class Singleton<UserController>;
 
-    User* _currentUser = nullptr;
-    std::deque<Reward*> _pendingHudChanges;
+    engine::RefPtr<User> _currentUser;
+    std::deque<engine::RefPtr<Reward>> _pendingHudChanges;
 };

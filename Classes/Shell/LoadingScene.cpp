@@ -107,7 +107,7 @@ void LoadingScene::setUpButtonsAndInitVar(engine::Node* root) {
     _spinnerNode = root->getChildByName(kSpinnerNode);
     _loginPanel = root->getChildByName(kLoginNode);
     if (!_loginPanel) return;
-    ViewUtils::addListenerToButtons(_loginPanel, ValueVector{Value(kGuestButton), Value(kFacebookButton)},
+    ViewUtils::addListenerToButtons(_loginPanel, engine::ValueVector{engine::Value(kGuestButton), engine::Value(kFacebookButton)},
                                     [this](engine::ui::Widget* b, CustomButtonEvent e) { onButtonClicked(b, e); },
                                     this);
 }

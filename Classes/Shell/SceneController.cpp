@@ -33,6 +33,9 @@ void SceneController::forgetMainScene(const MainScene* scene) {
 }
 
 void SceneController::moveToScene(const std::string& name, const PageExtra& extra, bool reapply) {
+    _requestedPage = name;
+    _requestedExtra = extra;
+    _requestedReapply = reapply;
     if (!_mainScene) {
         MainScene* scene = MainScene::create();
         if (!scene) return;
@@ -64,7 +67,7 @@ bool SceneController::checkCurrentPage(const std::string& name) const {
 
 void SceneController::networkProblem(engine::Value text) {
     if (!_mainScene || _bannerShown) return;
-    AnalyticsController::sharedController()->fbLogEvent("netprob", ValueMap());
+    AnalyticsController::sharedController()->fbLogEvent("netprob", engine::ValueMap());
     const std::string message = text.asString();
     _mainScene->toggleErrorMessage(message.empty() ? "Trying to connect you back" : message);
     _bannerShown = true;

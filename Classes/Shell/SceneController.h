@@ -39,6 +39,11 @@ public:
     // The main scene is going away.
     void forgetMainScene(const MainScene* scene);
 
+    // The last moveToScene request ("" before any), for the callers' tests.
+    const std::string& requestedPage() const { return _requestedPage; }
+    const PageExtra& requestedExtra() const { return _requestedExtra; }
+    bool requestedReapply() const { return _requestedReapply; }
+
 private:
     friend class Singleton<SceneController>;
     SceneController() = default;
@@ -47,4 +52,7 @@ private:
 
     MainScene* _mainScene = nullptr;
     bool _bannerShown = false;
+    std::string _requestedPage;
+    PageExtra _requestedExtra;
+    bool _requestedReapply = false;
 };

@@ -4,6 +4,8 @@
 #include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
 
+using namespace engine;
+
 SaanpSeedhiBot::~SaanpSeedhiBot() {
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
 }

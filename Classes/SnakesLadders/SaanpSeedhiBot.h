@@ -2,6 +2,7 @@
 
 #include "Match/MatchTypes.h"
 
+// Still a minimal stand-in: lacks its seat, match and page links, its type and the dice press.
 // Plays the bot seat of a Snakes-and-Ladders match. The seat that owns it deletes it.
 class SaanpSeedhiBot {
 public:

@@ -12,6 +12,8 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/FileUtils.h"
 
+using namespace engine;
+
 namespace {
 
 using engine::SimpleAudioEngine;

@@ -12,6 +12,8 @@
 #include "engine/2d/Scene.h"
 #include "support/EngineFixture.h"
 
+using namespace engine;
+
 namespace {
 
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }

@@ -12,7 +12,10 @@
 #include "engine/2d/Director.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Window.h"
+#include "engine/platform/TargetPlatform.h"
 #include "support/ClockGuard.h"
+
+using namespace engine;
 
 namespace {
 
@@ -296,8 +299,30 @@ TEST(GlobalsDevice, ScreenShapeFromTheVisibleArea) {
     director->reset();
 }
 
-TEST(GlobalsDevice, VersionAndPlatformAgree) {
+TEST(GlobalsDevice, ClientVersion) {
     EXPECT_EQ(Globals::getClientVersion(), 43);
-    const std::map<int, std::string> names{{0, "unknown"}, {1, "gplay"}, {2, "iOS"}, {3, "windows"}};
-    EXPECT_EQ(Globals::getInstallOS(), names.at(Globals::getDevicePlatform()));
+}
+
+// The platform code and the install-OS text the server gets, for every target platform.
+TEST(GlobalsDevice, DevicePlatformAndInstallOsPerTargetPlatform) {
+    using engine::TargetPlatform;
+    struct Case {
+        TargetPlatform platform;
+        int code;
+        const char* installOs;
+    } cases[] = {
+        {TargetPlatform::OS_ANDROID, 1, "gplay"},   {TargetPlatform::OS_IPHONE, 2, "iOS"},
+        {TargetPlatform::OS_IPAD, 2, "iOS"},        {TargetPlatform::OS_WINRT, 3, "windows"},
+        {TargetPlatform::OS_WP8, 3, "windows"},     {TargetPlatform::OS_MAC, 0, "unknown"},
+        {TargetPlatform::OS_WINDOWS, 0, "unknown"}, {TargetPlatform::OS_LINUX, 0, "unknown"},
+        {TargetPlatform::OS_UNKNOWN, 0, "unknown"},
+    };
+    const TargetPlatform saved = engine::getTargetPlatform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::targetPlatformName(c.platform));
+        engine::setTargetPlatform(c.platform);
+        EXPECT_EQ(Globals::getDevicePlatform(), c.code);
+        EXPECT_EQ(Globals::getInstallOS(), c.installOs);
+    }
+    engine::setTargetPlatform(saved);
 }

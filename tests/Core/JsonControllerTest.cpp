@@ -16,6 +16,8 @@
 #include "engine/platform/FileUtils.h"
 #include "support/JsonTestText.h"
 
+using namespace engine;
+
 using test_support::nestedJson;
 
 TEST(JsonWrite, PrettyLayout) {
@@ -94,6 +96,45 @@ TEST(JsonWrite, EscapedStringsReadBackUnchanged) {
     }
     EXPECT_EQ(JsonController::getJsonStringFromValueMap({{"q", Value("\"\\\n\x01")}}),
               "{\n    \"q\": \"\\\"\\\\\\n\\u0001\"\n}");
+}
+
+// Whatever bytes a text holds, the message stays one a validating reader accepts: each byte
+// of a malformed sequence becomes U+FFFD, well-formed text is written as it is.
+TEST(JsonWrite, InvalidUtf8BytesBecomeReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"two, three and four bytes", "\xC3\xA4 \xE2\x82\xAC \xF0\x9F\x8E\xB2", "\xC3\xA4 \xE2\x82\xAC \xF0\x9F\x8E\xB2"},
+        {"largest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"stray continuation byte", "a\x80" "b", "a" + r + "b"},
+        {"lone lead byte at the end", "ok\xC3", "ok" + r},
+        {"lead byte before ASCII", "\xE2\x82" "x", r + r + "x"},
+        {"overlong slash", "\xC0\xAF", r + r},
+        {"overlong three bytes", "\xE0\x80\xAF", r + r + r},
+        {"surrogate", "\xED\xA0\x80", r + r + r},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"bytes that never occur", "\xFE\xFF", r + r},
+        {"Latin-1 name", "Pl\xE4yer", "Pl" + r + "yer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string json = JsonController::getJsonStringFromValueMap({{c.text, Value(c.text)}});
+        rapidjson::Document strict;
+        strict.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str());
+        ASSERT_FALSE(strict.HasParseError()) << json;
+        const ValueMap back = JsonController::getValueMapFromJson(json);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back.begin()->first, c.written);
+        EXPECT_EQ(back.begin()->second.asString(), c.written);
+    }
+    // Nested texts too.
+    const std::string json = JsonController::getJsonStringFromValueVector(
+        {Value(ValueVector{Value("\x80")}), Value(ValueMap{{"k", Value("\xFF")}})});
+    EXPECT_EQ(json, "[\n    [\n        \"" + r + "\"\n    ],\n    {\n        \"k\": \"" + r + "\"\n    }\n]");
 }
 
 TEST(JsonRead, NumberKinds) {

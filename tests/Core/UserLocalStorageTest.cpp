@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Constants.h"
+#include "Core/JsonController.h"
 #include "Core/UserLocalStorage.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -185,49 +186,68 @@ TEST_F(LocalStore, KindsAreMatchedExactly) {
 }
 
 TEST_F(LocalStore, OnlyTheFlushingSettersFlush) {
+    Clock::setVirtual(1767225600000LL);
     UserLocalStorage* ls = UserLocalStorage::getInstance();
+    // What the store's file holds, read the way another process would.
+    auto inFile = [this](const char* key) {
+        const ValueMap file = JsonController::getValueMapFromJson(FileUtils::getInstance()->getStringFromFile(_path));
+        const auto found = file.find(key);
+        return found == file.end() ? Value::Null : found->second;
+    };
     struct Setter {
         const char* name;
         std::function<void()> call;
         bool flushes;
+        const char* key;  // for a flushing setter: the key it writes and the value the file then holds
+        Value stored;
     };
     const std::vector<Setter> setters = {
-        {"setFTUEStage", [&] { ls->setFTUEStage(1); }, true},
-        {"setPid", [&] { ls->setPid("p"); }, true},
-        {"setBranchReferralCode", [&] { ls->setBranchReferralCode("b"); }, true},
-        {"markConnected", [&] { ls->markConnected(true); }, true},
-        {"setLastRoomId", [&] { ls->setLastRoomId("r"); }, true},
-        {"setInviteRoomId", [&] { ls->setInviteRoomId("i"); }, true},
-        {"setGameCount", [&] { ls->setGameCount("2ludo", 1); }, true},
-        {"updateAdsWatched", [&] { ls->updateAdsWatched("coin", 1); }, true},
-        {"resetLastAdWatchBeingTime", [&] { ls->resetLastAdWatchBeingTime(); }, true},
-        {"setConnectUsingIP", [&] { ls->setConnectUsingIP(false); }, true},
-        {"setDeltaFlushed", [&] { ls->setDeltaFlushed("g"); }, true},
-        {"setRewardFlushed", [&] { ls->setRewardFlushed("g"); }, true},
-        {"setSound", [&] { ls->setSound(false); }, false},
-        {"setSFX", [&] { ls->setSFX(false); }, false},
-        {"setChatDisabled", [&] { ls->setChatDisabled(true); }, false},
-        {"setDeviceIdentifier", [&] { ls->setDeviceIdentifier("d"); }, false},
-        {"setLastRateUsTimestamp", [&] { ls->setLastRateUsTimestamp(5); }, false},
-        {"setPendingAdRewardCount", [&] { ls->setPendingAdRewardCount("coin", 1); }, false},
-        {"incrementVisitNumber", [&] { ls->incrementVisitNumber(); }, false},
-        {"setSnid", [&] { ls->setSnid(3); }, false},
-        {"setSnuid", [&] { ls->setSnuid("1"); }, false},
-        {"setName", [&] { ls->setName("n"); }, false},
-        {"setDisplayName", [&] { ls->setDisplayName("n"); }, false},
-        {"setProfilePic", [&] { ls->setProfilePic("u"); }, false},
-        {"setEmail", [&] { ls->setEmail("e"); }, false},
-        {"setRated", [&] { ls->setRated(true); }, false},
+        {"setFTUEStage", [&] { ls->setFTUEStage(1); }, true, LS_KEY_FTUE_STAGE, Value(1)},
+        {"setPid", [&] { ls->setPid("p"); }, true, LS_KEY_PID, Value("p")},
+        {"setBranchReferralCode", [&] { ls->setBranchReferralCode("b"); }, true, LS_BRANCH_REFERRAL_CODE, Value("b")},
+        {"markConnected", [&] { ls->markConnected(true); }, true, LS_KEY_GAME_CENTRE_ENABLED, Value(true)},
+        {"setLastRoomId", [&] { ls->setLastRoomId("r"); }, true, LS_KEY_LAST_ROOM_ID, Value("r")},
+        {"setInviteRoomId", [&] { ls->setInviteRoomId("i"); }, true, LS_KEY_INVITE_ROOM_ID, Value("i")},
+        {"setGameCount", [&] { ls->setGameCount("2ludo", 1); }, true, LS_GAME_COUNT_2LUDO, Value(1)},
+        {"updateAdsWatched", [&] { ls->updateAdsWatched("coin", 1); }, true, LS_KEY_AD_WATCHED_COIN, Value(1)},
+        {"resetLastAdWatchBeingTime", [&] { ls->resetLastAdWatchBeingTime(); }, true, LS_KEY_LAST_AD_WATCH_TIME,
+         Value(1767225600.0)},
+        {"setConnectUsingIP", [&] { ls->setConnectUsingIP(false); }, true, LS_KEY_CONNECT_USING_IP, Value(false)},
+        {"setDeltaFlushed", [&] { ls->setDeltaFlushed("g"); }, true, "PW:game:delta", Value("g")},
+        {"setRewardFlushed", [&] { ls->setRewardFlushed("g"); }, true, "PW:game:reward", Value("g")},
+        {"setSound", [&] { ls->setSound(false); }, false, nullptr, Value::Null},
+        {"setSFX", [&] { ls->setSFX(false); }, false, nullptr, Value::Null},
+        {"setChatDisabled", [&] { ls->setChatDisabled(true); }, false, nullptr, Value::Null},
+        {"setDeviceIdentifier", [&] { ls->setDeviceIdentifier("d"); }, false, nullptr, Value::Null},
+        {"setLastRateUsTimestamp", [&] { ls->setLastRateUsTimestamp(5); }, false, nullptr, Value::Null},
+        {"setPendingAdRewardCount", [&] { ls->setPendingAdRewardCount("coin", 1); }, false, nullptr, Value::Null},
+        {"incrementVisitNumber", [&] { ls->incrementVisitNumber(); }, false, nullptr, Value::Null},
+        {"setSnid", [&] { ls->setSnid(3); }, false, nullptr, Value::Null},
+        {"setSnuid", [&] { ls->setSnuid("1"); }, false, nullptr, Value::Null},
+        {"setName", [&] { ls->setName("n"); }, false, nullptr, Value::Null},
+        {"setDisplayName", [&] { ls->setDisplayName("n"); }, false, nullptr, Value::Null},
+        {"setProfilePic", [&] { ls->setProfilePic("u"); }, false, nullptr, Value::Null},
+        {"setEmail", [&] { ls->setEmail("e"); }, false, nullptr, Value::Null},
+        {"setRated", [&] { ls->setRated(true); }, false, nullptr, Value::Null},
     };
     for (const Setter& s : setters) {
+        SCOPED_TRACE(s.name);
         ls->save();
+        if (s.key) {
+            EXPECT_NE(inFile(s.key), s.stored);
+        }
         s.call();
-        EXPECT_EQ(ls->isDirty(), !s.flushes) << s.name;
+        EXPECT_EQ(ls->isDirty(), !s.flushes);
+        if (s.key) {
+            EXPECT_EQ(inFile(s.key), s.stored) << inFile(s.key).getDescription();
+        }
     }
     // A pending write goes out with the next flushing call.
     ls->setSound(true);
     ls->setPid("q");
     EXPECT_FALSE(ls->isDirty());
+    EXPECT_EQ(inFile(LS_KEY_SOUND), Value(true));
+    EXPECT_EQ(inFile(LS_KEY_PID), Value("q"));
     // The member changes at once, before any flush.
     ls->setSound(false);
     EXPECT_FALSE(ls->getSound());

@@ -18,6 +18,8 @@
 #include "support/EngineFixture.h"
 #include "support/UiFixture.h"
 
+using namespace engine;
+
 namespace {
 
 class ViewUtilsLayout : public ludo_test::EngineFixture {};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
+#include "support/ConfigFolder.h"
+
+using namespace engine;
 
 using match_test::ints;
 using match_test::values;
@@ -468,6 +473,71 @@ TEST_F(ActiveGameTest, GiftPriceFactorByRoom) {
         ActiveGame game(opening(2, c.mode, 0, c.room));
         EXPECT_FLOAT_EQ(game.getGiftCostMultiplier(), c.factor) << c.mode << "/" << c.room;
     }
+}
+
+// An offline match has no fee tier: its gift price leaves the server's fees alone. A tier the
+// server's table lacks still brings in the shipped fees.
+TEST_F(ActiveGameTest, AnOfflineGiftPriceDoesNotLookUpAFee) {
+    test_support::ConfigFolder config;
+    config.write("baseConfig", R"({"ROOM_COSTS": {"1": 100, "2": 500, "3": 2000}})");
+    ConfigController* store = ConfigController::sharedController();
+    const ValueMap serverFees{{"1", Value(700)}, {"2", Value(9000)}};
+    store->setRoomCosts(serverFees);
+
+    ActiveGame offline(opening(2, Mode::PASS_AND_PLAY, Variant::CLASSIC, Room::NONE));
+    EXPECT_FLOAT_EQ(offline.getGiftCostMultiplier(), 0.2f);
+    EXPECT_EQ(store->getRoomCosts(), serverFees);
+    ActiveGame bots(opening(2, Mode::BOTS, Variant::CLASSIC, Room::NONE));
+    EXPECT_FLOAT_EQ(bots.getGiftCostMultiplier(), 0.2f);
+    EXPECT_EQ(store->getRoomCosts(), serverFees);
+
+    ActiveGame online(opening(2, Mode::ONLINE, Variant::CLASSIC, 2));
+    EXPECT_FLOAT_EQ(online.getGiftCostMultiplier(), 0.9f);
+    ActiveGame missingTier(opening(2, Mode::ONLINE, Variant::CLASSIC, 3));
+    EXPECT_FLOAT_EQ(missingTier.getGiftCostMultiplier(), 0.2f);
+    EXPECT_EQ(store->getRoomCost(1), 100);
+}
+
+// Server fees are 64-bit: a prize never turns negative or wraps, it stops at INT32_MAX.
+TEST_F(ActiveGameTest, PrizesOfHugeOrNegativeFeesStayWithinZeroAndInt32Max) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    ConfigController::sharedController()->setRoomCosts(ValueMap{
+        {"1", Value(1500000000)},
+        {"2", Value(-5)},
+        {"3", Value(static_cast<long long>(INT64_MAX))},
+        {"4", Value(715827882)},  // three of them just fit
+    });
+    struct Case {
+        const char* name;
+        int players;
+        BattleMode mode;
+        RoomType room;
+        std::int32_t firstCoins, secondCoins, firstCrowns, secondCrowns;
+    } cases[] = {
+        {"pair, huge fee", 2, Mode::ONLINE, 1, kMax, 0, 4, 0},
+        {"four, huge fee", 4, Mode::ONLINE, 1, kMax, 1500000000, 6, 2},
+        {"negative fee", 4, Mode::ONLINE, 2, 0, 0, 12, 4},
+        {"largest 64-bit fee", 3, Mode::BOTS, 3, kMax, kMax, 12, 6},
+        {"three fees fit", 4, Mode::ONLINE, 4, 2147483646, 715827882, 24, 8},
+        {"room type off the wire", 4, Mode::PRIVATE_TABLE, kMax, 0, 0, kMax, kMax},
+        {"negative room type", 2, Mode::PRIVATE_TABLE, -1000, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameEndRewards prize = BoardHelper::getGameReward(c.mode, Variant::CLASSIC, c.room, c.players);
+        EXPECT_EQ(prize.firstCoins, c.firstCoins);
+        EXPECT_EQ(prize.secondCoins, c.secondCoins);
+        EXPECT_EQ(prize.firstCrowns, c.firstCrowns);
+        EXPECT_EQ(prize.secondCrowns, c.secondCrowns);
+    }
+
+    // Winning such a match adds coins.
+    ActiveGame game(opening(2, Mode::ONLINE, Variant::CLASSIC, 1));
+    fill(game, Color::RED);
+    game.initGameId();
+    game.setRank(Color::RED);
+    EXPECT_EQ(game.getPlayerByColor(Color::RED)->getCoinWin(), kMax);
+    EXPECT_EQ(user->getCoins(), 100 + std::int64_t{kMax});
 }
 
 TEST_F(ActiveGameTest, AResynchronisedTurnRestoresTimeAndNumbers) {

@@ -11,6 +11,8 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "support/ConfigFolder.h"
 
+using namespace engine;
+
 namespace {
 
 ValueMap entry(int costType, int cost, const char* image) {
@@ -128,6 +130,21 @@ TEST_F(GiftTest, TheConfigurationStoreBuildsTheCatalogueOneGiftPerEntry) {
     EXPECT_FALSE(odd->isValid());
 
     EXPECT_EQ(store->getGiftById("beer"), nullptr);
+}
+
+// Start-up builds the catalogue a second time: a gift looked up before stays usable.
+TEST_F(GiftTest, AGiftOfAReplacedCatalogueStaysValidWhileTheStoreLives) {
+    test_support::ConfigFolder config;
+    config.write("giftConfig", R"({"gifts": {"rose": {"costType": 1, "cost": 100, "image": "gift/rose.png"}}})");
+    ConfigController* store = ConfigController::sharedController();
+    Gift* before = store->getGiftById("rose");
+    ASSERT_NE(before, nullptr);
+    store->initObjectFactory();
+    ASSERT_NE(store->getGiftById("rose"), nullptr);
+    EXPECT_NE(store->getGiftById("rose"), before);
+    EXPECT_EQ(store->getAllGifts().size(), 1u);
+    EXPECT_EQ(before->getCost(), 100);
+    EXPECT_TRUE(before->isValid());
 }
 
 // The catalogue the game ships and the sheets it ships agree: every gift has its picture.

@@ -32,7 +32,7 @@ protected:
     // Records every publication of the event, in order.
     void record(const std::string& name) {
         PWEventListener* listener = PWEventListener::create(
-            name, [this, name](Value v) { events.emplace_back(name, std::move(v)); }, this, false);
+            name, [this, name](engine::Value v) { events.emplace_back(name, std::move(v)); }, this, false);
         ASSERT_NE(listener, nullptr);
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     }
@@ -45,43 +45,43 @@ protected:
         return n;
     }
 
-    std::vector<std::pair<std::string, Value>> events;
+    std::vector<std::pair<std::string, engine::Value>> events;
     std::vector<std::string> sounds;
 };
 
 // Numbers of a ValueVector, for comparisons.
-inline std::vector<int> ints(const ValueVector& values) {
+inline std::vector<int> ints(const engine::ValueVector& values) {
     std::vector<int> out;
-    for (const Value& v : values) out.push_back(v.asInt());
+    for (const engine::Value& v : values) out.push_back(v.asInt());
     return out;
 }
 
-inline ValueVector values(const std::vector<int>& numbers) {
-    ValueVector out;
+inline engine::ValueVector values(const std::vector<int>& numbers) {
+    engine::ValueVector out;
     for (int n : numbers) out.emplace_back(n);
     return out;
 }
 
 // A player map as the server sends it on a resynchronisation: token n under "n - 1".
-inline ValueMap fixturePlayerMap() {
-    ValueMap tokens;
+inline engine::ValueMap fixturePlayerMap() {
+    engine::ValueMap tokens;
     auto token = [](int gi) {
-        ValueMap m;
+        engine::ValueMap m;
         m["GI"] = gi;
-        return Value(m);
+        return engine::Value(m);
     };
     tokens["0"] = token(0);
     tokens["1"] = token(15);
     tokens["2"] = token(55);
     tokens["3"] = token(99);
-    ValueMap info;
+    engine::ValueMap info;
     info["NM"] = "Ravi";
     info["PC"] = "https://example.com/p.png";
     info["LV"] = 7;
     info["color"] = 1;
     info["PT"] = 2;
     info["TM"] = 1;
-    info["TKS"] = Value(tokens);
+    info["TKS"] = engine::Value(tokens);
     return info;
 }
 

@@ -14,6 +14,8 @@
 #include "engine/base/Scheduler.h"
 #include "support/ConfigFolder.h"
 
+using namespace engine;
+
 using match_test::ints;
 using match_test::values;
 

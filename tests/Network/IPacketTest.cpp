@@ -16,6 +16,8 @@
 #include "engine/base/Ref.h"
 #include "support/JsonTestText.h"
 
+using namespace engine;
+
 namespace {
 
 // The receiver's reference to an envelope, released when the test is done with it.

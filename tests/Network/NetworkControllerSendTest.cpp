@@ -10,6 +10,8 @@
 #include "Network/NetworkController.h"
 #include "SendFixture.h"
 
+using namespace engine;
+
 using test_support::RecordingProtocol;
 
 namespace {

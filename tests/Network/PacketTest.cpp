@@ -26,6 +26,8 @@
 #include "Network/WordListPkt.h"
 #include "Network/WordSolvedPkt.h"
 
+using namespace engine;
+
 namespace {
 
 constexpr std::int64_t kStart = 1767225600123LL;    // beyond 32 bits

@@ -48,7 +48,7 @@ protected:
         return packet;
     }
 
-    std::vector<RefPtr<RecordingProtocol>> made;
+    std::vector<engine::RefPtr<RecordingProtocol>> made;
     std::vector<ProtocolType> kinds;
     bool makeTransports = true;
     bool initResult = true;

@@ -9,6 +9,8 @@
 #include "engine/platform/FileUtils.h"
 #include "support/ConfigFolder.h"
 
+using namespace engine;
+
 using test_support::ConfigFolder;
 
 namespace {

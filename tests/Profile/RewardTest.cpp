@@ -5,6 +5,8 @@
 
 #include "Profile/Reward.h"
 
+using namespace engine;
+
 namespace {
 
 TEST(Reward, InitializeFromAListNeedsExactlyThreeEntries) {

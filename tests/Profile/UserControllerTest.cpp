@@ -23,6 +23,8 @@
 #include "support/EngineFixture.h"
 #include "support/RecordingProtocol.h"
 
+using namespace engine;
+
 using profile_test::EventRecorder;
 using profile_test::FreshLocalStore;
 using test_support::RecordingProtocol;
@@ -255,15 +257,31 @@ TEST_F(UserControllerTest, ResetGivesAFreshEmptyProfile) {
 }
 
 TEST_F(UserControllerTest, AnalyticsCountsReachTheSameQueueAcrossItsReset) {
+    const std::string t = std::to_string(Globals::secondNow());
     AnalyticsController::sharedController()->count("funnel", 1, "splash_open", "", "", "", "");
     AnalyticsController::reset();
     AnalyticsController::sharedController()->count("funnel", 1, "lo|ading", "", "", "", "");
-    AnalyticsController::sharedController()->count("funnel", 1, "loading", "", "", "", "");
+    AnalyticsController::sharedController()->count("game", 7, "a", "b", "c", "d", "e");
+    // Every argument arrives unchanged, in its place; the record with a bar is dropped.
     EXPECT_EQ(StatsController::sharedController()->getQueueSize(), 2u);
-    ValueMap params{{"cost", Value(100)}};
-    AnalyticsController::sharedController()->flurryLogEvent("game-load-2", params);
-    AnalyticsController::sharedController()->flurryLogEventWithData("x", params);
-    EXPECT_EQ(params.size(), 1u);
+    EXPECT_EQ(StatsController::sharedController()->serializeCounterQueue(),
+              "|funnel,1,splash_open,,,,," + t + "|game,7,a,b,c,d,e," + t);
+
+    // The event-log hooks work on their own copy and report nothing anywhere.
+    User* user = users()->getCurrentUser();
+    user->setPid("P42");
+    user->setXP(12);
+    user->setCoins(300);
+    const std::size_t wireBefore = transport->sent().size();
+    const ValueMap params{{"cost", Value(100)}};
+    ValueMap mine = params;
+    AnalyticsController::sharedController()->flurryLogEvent("game-load-2", mine);
+    AnalyticsController::sharedController()->flurryLogEventWithData("x", mine);
+    EXPECT_EQ(mine, params);
+    EXPECT_EQ(StatsController::sharedController()->getQueueSize(), 0u);
+    EXPECT_EQ(transport->sent().size(), wireBefore);
+    EXPECT_EQ(user->getXP(), 12);
+    EXPECT_EQ(user->getCoins(), 300);
 }
 
 TEST_F(UserControllerTest, UnusedRequestsOfTheUserRoute) {

@@ -19,6 +19,8 @@
 #include "support/EngineFixture.h"
 #include "support/RecordingProtocol.h"
 
+using namespace engine;
+
 using test_support::ConfigFolder;
 using profile_test::EventRecorder;
 using profile_test::FreshLocalStore;

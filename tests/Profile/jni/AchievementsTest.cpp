@@ -12,6 +12,8 @@
 #include "support/ConfigFolder.h"
 #include "support/jvm/HostJvm.h"
 
+using namespace engine;
+
 namespace {
 
 class Achievements : public test_support::HostJvmTest {
