@@ -11,7 +11,8 @@ namespace host {
 // Returns the exit status: 0, 1 when the run could not start or launch failed, 2 for a
 // script or folder that cannot be used. The summary, when given, receives the loop's.
 //
-// A between-frames hook, when given, goes to the loop (the game run's log and autoplay is one).
+// A between-frames hook, when given, goes to the loop (the game run's log and autoplay, or the
+// match autoplay).
 int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper = {},
             HostLoop::Summary* summary = nullptr, const HostLoop::BetweenFrames& betweenFrames = {});
 

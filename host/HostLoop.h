@@ -58,6 +58,8 @@ private:
     int loop(engine::Application& app);
     void deliver(const HostEvent& event, engine::Application& app);
     void tap(const HostEvent& event);
+    // The running scene drawn at the window's size, saved as a PNG in the writable folder.
+    void screenshot(const HostEvent& event);
 
     HostLog& _log;
     LoopSettings _settings;

@@ -22,6 +22,11 @@ struct HostOptions {
     bool autoplay = false;
     std::string server;    // the game server's address; "": the scripted server on loopback
     bool offline = false;  // the host tells the game the device has no network
+    // A match opened directly on the board page: "bots" (against bots shown as an online
+    // search) or "passplay" (pass-and-play on one device); "" for none.
+    std::string match;
+    int players = 4;    // seats of that match: 2, 3 or 4
+    bool fast = false;  // the fast variant
     bool help = false;
 };
 

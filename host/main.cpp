@@ -6,6 +6,7 @@
 
 #include "Host.h"
 #include "game/GameRun.h"
+#include "match/MatchHost.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::HostLog log(stdout, stderr);
-    const std::unique_ptr<host::GameRun> game = host::GameRun::start(options, log);
-    return host::runHost(options, log, {}, nullptr, game->betweenFrames());
+    // A match opened directly (--match) brings its own application; otherwise the game runs from
+    // launch inside the host application's part.
+    host::HostLoop::BetweenFrames betweenFrames = host::prepareMatchRun(options, log);
+    std::unique_ptr<host::GameRun> game;
+    if (!betweenFrames) {
+        game = host::GameRun::start(options, log);
+        betweenFrames = game->betweenFrames();
+    }
+    return host::runHost(options, log, {}, nullptr, betweenFrames);
 }

@@ -8,6 +8,7 @@
 #include "SendFixture.h"
 #include "Shell/MainScene.h"
 #include "Shell/SceneController.h"
+#include "Views/GameBoard.h"
 #include "Views/Page.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
@@ -77,7 +78,7 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
             continue;
         }
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(BoardController::sharedController()->boardReadyCalls(), 1);
+        EXPECT_EQ(page, static_cast<Page*>(BoardController::sharedController()->getGameBoard()));  // the page the match was told of
         const PageExtra& extra = page->pageExtra;
         EXPECT_EQ(extra.players, c.players);
         EXPECT_EQ(extra.variation, c.variation);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Core/Constants.h"
+#include "Match/ActiveGame.h"
 #include "Popups/GenericPopup.h"
 #include "Shell/LoadingScene.h"
 #include "Shell/LobbyPage.h"
@@ -22,6 +23,15 @@ protected:
     void move(const char* page, bool reapply = false, int amount = 0) {
         PageExtra extra;
         extra.amount = amount;
+        if (std::string(page) == PageNames::PAGE_BOARD) {
+            // Pass and play: the match controller builds its match as soon as it is told.
+            extra.battleMode = Mode::PASS_AND_PLAY;
+            extra.players = 2;
+            engine::ValueMap seats;
+            seats["1"] = engine::Value(engine::ValueMap{{"PT", engine::Value(0)}, {"NM", engine::Value("A")}, {"LV", engine::Value(1)}});
+            seats["2"] = engine::Value(engine::ValueMap{{"PT", engine::Value(0)}, {"NM", engine::Value("B")}, {"LV", engine::Value(1)}});
+            extra.extras["players"] = engine::Value(seats);
+        }
         scenes()->moveToScene(page, extra, reapply);
     }
 };
@@ -48,7 +58,8 @@ TEST_F(Navigation, TheLobbyComesBackFromTheCacheAndBoardPagesAreRebuilt) {
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(scenes()->getCurrentPage(), board);
     EXPECT_EQ(board->pageExtra.amount, 500);
-    EXPECT_EQ(BoardController::sharedController()->boardReadyCalls(), 1);
+    ActiveGame* firstMatch = BoardController::sharedController()->getActiveGame();
+    EXPECT_NE(firstMatch, nullptr);  // told after the page opened
     EXPECT_EQ(lobby->getParent(), nullptr);
     EXPECT_EQ(main->getCachedPage(PageNames::PAGE_LOBBY), lobby);
 
@@ -58,7 +69,7 @@ TEST_F(Navigation, TheLobbyComesBackFromTheCacheAndBoardPagesAreRebuilt) {
     EXPECT_NE(second, board);
     EXPECT_EQ(scenes()->getCurrentPage(), second);
     EXPECT_EQ(second->pageExtra.amount, 700);
-    EXPECT_EQ(BoardController::sharedController()->boardReadyCalls(), 2);
+    EXPECT_NE(BoardController::sharedController()->getActiveGame(), nullptr);  // told again
     EXPECT_EQ(main->getCachedPage(PageNames::PAGE_BOARD), nullptr);
 
     move(PageNames::PAGE_LOBBY);

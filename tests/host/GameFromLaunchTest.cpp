@@ -78,6 +78,7 @@ TEST_F(GameFromLaunch, AGuestReachesTheLobbyThenAnOfflineRunShowsTheLoginPanel) 
                               "host-app: network notice shown",
                               "autoplay: tapped \"play as guest\"",
                               "autoplay: tapped \"offline\"",
+                              "popup: 1 level(s) open",  // the offline start popup
                           });
     EXPECT_EQ(second.find("server: received"), std::string::npos);  // guest play went nowhere
     EXPECT_EQ(second.find("page: shown"), std::string::npos);

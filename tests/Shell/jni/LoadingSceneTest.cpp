@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/Constants.h"
+#include "Popups/StartOfflinePopup.h"
 #include "Shell/BaseState.h"
 #include "Shell/LoadingScene.h"
 #include "Shell/MainScene.h"
@@ -208,6 +209,8 @@ TEST_F(LoadingScreen, TheOfflineButtonShowsOnlyWithAPlayerIdInTheTopRightCorner)
     engine::InputInjector finger;
     EXPECT_EQ(finger.tapNode(offline), engine::InputInjector::TapResult::TAPPED);
     EXPECT_TRUE(contains(counted(), "funnel,1,offline,loading,"));
+    ASSERT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+    EXPECT_NE(dynamic_cast<StartOfflinePopup*>(PopupController::sharedController()->getPopup(1)), nullptr);
 }
 
 TEST_F(LoadingScreen, WithNothingListeningTheFourthFrameEndsTheStartState) {
