@@ -56,6 +56,7 @@ TEST_F(Navigation, TheLobbyComesBackFromTheCacheAndBoardPagesAreRebuilt) {
     move(PageNames::PAGE_BOARD, false, 500);
     GameBoard* board = BoardController::sharedController()->getGameBoard();
     ASSERT_NE(board, nullptr);
+    engine::RefPtr<GameBoard> keepFirst(board);  // so that the next one cannot take its address
     EXPECT_EQ(scenes()->getCurrentPage(), board);
     EXPECT_EQ(board->pageExtra.amount, 500);
     ActiveGame* firstMatch = BoardController::sharedController()->getActiveGame();
