@@ -1,4 +1,6 @@
 // Desktop host: plays the Android host's part for the game library on Linux.
+#include <signal.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -6,9 +8,12 @@
 
 #include "Host.h"
 #include "game/GameRun.h"
+#include "HostSignals.h"
 #include "match/MatchHost.h"
 
 int main(int argc, char** argv) {
+    // Before anything is made that a signal could leave behind.
+    host::installStopSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     host::HostOptions options;
     std::string error;
@@ -29,5 +34,12 @@ int main(int argc, char** argv) {
         game = host::GameRun::start(options, log);
         betweenFrames = game->betweenFrames();
     }
-    return host::runHost(options, log, {}, nullptr, betweenFrames);
+    const int status = host::runHost(options, log, {}, nullptr, betweenFrames);
+    // Cleaned up: now end the way the signal asked, so the caller sees it.
+    if (const int signal = host::stopSignal()) {
+        game.reset();
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+    return status;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Core/Globals.h"
+#include "HostSignals.h"
 #include "Core/Singleton.h"
 #include "Network/NetworkSettings.h"
 #include "Popups/PopupController.h"
@@ -177,6 +178,9 @@ std::unique_ptr<GameRun> GameRun::start(const HostOptions& options, HostLog& log
         log.event("host", "scripted game server at " + server->url() + "; stats uploads off");
         parts->server = std::move(server);
     }
+    // The JVM and the scripted server put their own handling on some signals (the server ignores
+    // SIGPIPE): the host's stop signals come back.
+    installStopSignals();
     return std::unique_ptr<GameRun>(new GameRun(std::move(parts)));
 }
 
