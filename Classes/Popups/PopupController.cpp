@@ -390,3 +390,4 @@ void PopupController::hideSpinnerLayer() {
     layer->removeFromParent();
     layer->setVisible(false);
 }
+
