@@ -17,9 +17,10 @@ class Text;
 //
 // Where it differs from the live page: its own backdrop and scaling, a chat layer in every mode,
 // no chat-setting listener, reconnecting layer, dice spinner or chat blocking; number buttons
-// "num1" to "num6" and a narrower tooltip; its own floating message; stacks always spread across;
-// choosing tokens keeps the tooltip's colour and token; a token sent home stops all it does; a plainer dice (no grey tint, an endless spin that
-// keeps its size, a silent reveal); shorter turn-arrow bounces and an untinted timer ring.
+// "num1" to "num6" and a narrower tooltip that keeps its colour and token when tokens are marked;
+// its own floating notice and victim choice; stacks always spread across the screen; a token sent
+// home stops all it does; a plainer dice (no grey tint, an endless spin that keeps its size, a
+// silent reveal); shorter turn-arrow bounces, an untinted timer ring and its own undo counts.
 //
 // UI thread only.
 class AbstractGamePage : public BoardPageBase {

@@ -35,7 +35,9 @@ class Player;
 
 // What the two Ludo board pages (the live GameBoard and the older AbstractGamePage) do alike, on
 // the scene "maingame.csb": the look-ups by colour, the field map, the token and panel set-up,
-// the panel and dice views, the board rotation, the centre message and the back key. A page
+// the panel and dice views, the board rotation, the centre message and the back key, the token
+// choice and number tooltip, walks, stacks and captures, results, the undo offer, speech
+// bubbles and gift flights. A page
 // differs from the other only where its `looks` say so or where it overrides a hook.
 //
 // Every node is looked up by name and a missing one is skipped, so a page whose scene did not

@@ -133,8 +133,9 @@ TEST_F(GamePageMessageTest, APlayerWhoLeftIsGreyedMarkedAndItsTokensGoHome) {
                                                              {ViewUtils::getPieceName(Color::RED, 1), 20}}));
     // Every field the colour left is spread again: the token left alone stands at its centre.
     for (auto [name, field] : {std::pair{"redpiece1", 20}, std::pair{"bluepiece2", 33}}) {
-        EXPECT_FLOAT_EQ(node(std::string("main/") + name)->getScale(), 1.f) << name;
-        EXPECT_EQ(node(std::string("main/") + name)->getPosition(), page->fieldViews.at(field)->getNode()->getPosition());
+        Node* left = node(std::string("main/") + name);
+        EXPECT_FLOAT_EQ(left->getScale(), 1.f) << name;
+        EXPECT_EQ(left->getPosition(), page->fieldViews.at(field)->getNode()->getPosition()) << name;
     }
     advance(0.4f);
     EXPECT_NE(node("main/greenpiece1")->getPosition(), node("main/greenspace1")->getPosition());
