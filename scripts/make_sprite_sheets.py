@@ -85,7 +85,26 @@ def main():
         "roundbtnyellow.9.png": (60, 30, (241, 196, 15)),
         "roundbtnblue.9.png": (60, 30, (52, 152, 219)),
         "flatcream1.9.png": (40, 40, (250, 240, 220)),
+        # The board page: fields, yards, token spots, panels and their parts.
+        "field.png": (20, 20, (245, 245, 240)),
+        "goal.png": (60, 60, (250, 250, 250)),
+        "yard.png": (120, 120, (255, 255, 255)),
+        "spot.png": (18, 18, (255, 255, 255)),
+        "ring.png": (18, 10, (255, 255, 255)),
+        "avatar.png": (40, 40, (255, 255, 255)),
+        "heart.png": (16, 16, (255, 255, 255)),
+        "bubble.png": (100, 30, (255, 255, 255)),
+        "block.png": (16, 12, (120, 120, 120)),
+        "giftbtn.png": (16, 16, (255, 120, 160)),
+        "gifticon.png": (10, 10, (255, 255, 255)),
+        "dicebase.png": (36, 36, (255, 255, 255)),
+        "tooltip.png": (240, 46, (250, 240, 220)),
+        "marker.png": (12, 8, (250, 240, 220)),
+        "chatbtn.png": (30, 30, (90, 160, 230)),
+        "chatoff.png": (12, 12, (200, 40, 40)),
     }
+    for colour, rgb in COLOURS.items():
+        ui["token/%s.png" % colour] = (16, 16, rgb)
     # One frame per picture the gift catalogue names, so every shipped gift has its picture.
     with open(os.path.join(ROOT, "config", "giftConfig.json")) as f:
         catalogue = json.load(f).get("gifts", {})

@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "Core/Constants.h"
+#include "Match/ActiveGame.h"
 #include "Network/IPacket.h"
+#include "Network/NetworkController.h"
 
 BoardController* BoardController::_instance = nullptr;
 
@@ -23,6 +26,14 @@ void BoardController::reset() {
     _instance = nullptr;
 }
 
+BoardController::~BoardController() = default;
+
+void BoardController::initNewGame(const PageExtra& extra, bool searching) {
+    _activeGame = engine::RefPtr<ActiveGame>::adopt(new ActiveGame(extra));
+    _activeGame->initGameId();
+    if (searching) _activeGame->setState(GAME_SEARCHING, true);
+}
+
 bool BoardController::isGameRunning() const {
     return false;
 }
@@ -30,3 +41,31 @@ bool BoardController::isGameRunning() const {
 void BoardController::onPacketReceive(IPacket* packet) {
     if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
 }
+
+bool BoardController::isGameInResultScreen() const {
+    return _activeGame && _activeGame->getState() == GAME_ENDED;
+}
+
+std::string BoardController::getGameExitWarnMessage() const {
+    Player* me = _activeGame ? _activeGame->getMyPlayer() : nullptr;
+    if (!me) return "Do you really want to exit ?";
+    if (me->getRank() == -1 && _activeGame->getCurrGameMode() != Mode::PRIVATE_TABLE) {
+        return "Are you sure you want to quit the game ? You will lost the entry fee!";
+    }
+    return "Are you sure you want to quit the game ? Your friends might not like it.";
+}
+
+void BoardController::quitGame() { _activeGame.reset(); }
+
+void BoardController::gameExit() { quitGame(); }
+
+void BoardController::sendPacket(const std::string& uri, const ValueMap& payload, bool) {
+    if (!_activeGame || !_activeGame->isLive()) return;
+    NetworkController::sharedController()->send(ROUTE_HEADER::GAME, uri, payload);
+}
+
+void BoardController::blockChat(LudoColor color) {
+    if (_activeGame) _activeGame->blockUser(color);
+}
+
+void BoardController::shareInvite(const std::string&) {}

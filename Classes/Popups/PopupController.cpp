@@ -139,3 +139,5 @@ bool PopupController::onRoomJoinResult(IPacket*) {
 void PopupController::onBoxOpenPacket(Packet*) {}
 
 void PopupController::onRedeemResponse(Packet*) {}
+
+void PopupController::openShopPopup(const std::string&, const std::string&) {}

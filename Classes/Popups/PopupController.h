@@ -70,6 +70,9 @@ public:
                           const std::string& rightLabel, std::function<void()> leftCallback,
                           std::function<void()> rightCallback, bool stubborn);
 
+    // Still a minimal stand-in: the watch-ad popup it opens does not exist yet, so nothing opens.
+    void openShopPopup(const std::string& title, const std::string& tab);
+
     // --- answers of the server that belong to popups
     // A room-join answer for the private-table popup; false: not taken (no such popup yet).
     bool onRoomJoinResult(IPacket* packet);

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Writes Resources/scenes/maingame.csb.json, the Ludo board page's scene.
+
+The board is a 15 x 15 grid of 20-unit squares (column c from the left, row r from the bottom).
+Red's yard is the bottom-left corner, green's the top-left, yellow's the top-right and blue's
+the bottom-right; play goes clockwise. Field n of the board index is the square a player expects:
+1 is red's start square, just above red's yard on the bottom arm, and each colour's start square,
+safe squares and home column lie by its own corner. Run from the repository root; the output is
+deterministic."""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
+
+COLOURS = ["red", "green", "yellow", "blue"]
+RGB = {"red": [220, 50, 50], "green": [50, 170, 70], "yellow": [235, 200, 40], "blue": [50, 100, 220]}
+CELL = 20
+BOARD = 15 * CELL
+# The board node's place in the root (the root is 300 x 400: panels below and above the board).
+BOARD_CENTRE = (150, 200)
+# Bottom-left cell of each colour's 6 x 6 yard.
+YARD = {"red": (0, 0), "green": (0, 9), "yellow": (9, 9), "blue": (9, 0)}
+# Screen slot i (1 to 4) of the player panels and their turn indicators, as the scene is drawn.
+PANEL = {1: (75, 25), 2: (75, 375), 3: (225, 375), 4: (225, 25)}
+TURN_X = {1: 130, 2: 130, 3: 172, 4: 172}
+GLOBES = {1, 14, 27, 40}
+STARS = {9, 22, 35, 48}
+
+
+def track_cells():
+    """Field 1 to 52 -> (column, row), walking clockwise from red's start square."""
+    cells = []
+    # One quarter of the lap, from a start square to the square before the next start square,
+    # drawn for red and turned a quarter clockwise for each further colour.
+    quarter = [(6, r) for r in range(1, 6)]               # up the bottom arm (1-5)
+    quarter += [(c, 6) for c in range(5, -1, -1)]          # out along the left arm (6-11)
+    quarter += [(0, 7)]                                    # the end of the left arm (12)
+    quarter += [(0, 8)]                                    # (13)
+    for k in range(4):
+        for (c, r) in quarter:
+            for _ in range(k):
+                c, r = r, 14 - c                           # a quarter turn clockwise
+            cells.append((c, r))
+    return cells
+
+
+def column_cells(colour):
+    """The five home-column squares of a colour, from the track towards the goal."""
+    red = [(7, r) for r in range(1, 6)]
+    k = COLOURS.index(colour)
+    out = []
+    for (c, r) in red:
+        for _ in range(k):
+            c, r = r, 14 - c
+        out.append((c, r))
+    return out
+
+
+def centre(cell):
+    c, r = cell
+    return [CELL * c + CELL // 2, CELL * r + CELL // 2]
+
+
+def field_nodes():
+    boxes = []
+    for n, cell in enumerate(track_cells(), start=1):
+        tint = [245, 245, 240]
+        for k, colour in enumerate(COLOURS):
+            if n == 1 + 13 * k:
+                tint = RGB[colour]
+        if n in STARS:
+            tint = [200, 200, 200]
+        boxes.append({"kind": "sprite", "name": "box%d" % n, "frame": "field.png", "position": centre(cell),
+                      "color": tint})
+    for k, colour in enumerate(COLOURS):
+        for j, cell in enumerate(column_cells(colour)):
+            boxes.append({"kind": "sprite", "name": "box%d" % (53 + 5 * k + j), "frame": "field.png",
+                          "position": centre(cell), "color": RGB[colour]})
+    boxes.append({"kind": "sprite", "name": "box99", "frame": "goal.png", "position": centre((7, 7))})
+    return boxes
+
+
+def spot_position(colour, n):
+    c0, r0 = YARD[colour]
+    dc, dr = [(1.5, 1.5), (3.5, 1.5), (1.5, 3.5), (3.5, 3.5)][n - 1]
+    return [int(CELL * (c0 + dc) + CELL // 2), int(CELL * (r0 + dr) + CELL // 2)]
+
+
+def board_node():
+    children = field_nodes()
+    for colour in COLOURS:
+        for n in range(1, 5):
+            x, y = spot_position(colour, n)
+            children.append({"kind": "sprite", "name": "%sspace%d" % (colour, n), "frame": "spot.png",
+                             "position": [x, y], "color": RGB[colour], "tag": 400 - y})
+    for colour in COLOURS:
+        for n in range(1, 5):
+            children.append({
+                "kind": "button", "name": "%spiece%d" % (colour, n), "tag": n,
+                "position": spot_position(colour, n), "size": [16, 16], "normal": "token/%s.png" % colour,
+                "children": [{"kind": "sprite", "name": "circle", "frame": "ring.png", "position": [8, 4],
+                              "color": RGB[colour], "z": -1}],
+            })
+    return {"name": "main", "size": [BOARD, BOARD], "anchor": [0.5, 0.5], "position": list(BOARD_CENTRE),
+            "children": children}
+
+
+def text(name, value, position, size=10, **extra):
+    node = {"kind": "text", "name": name, "text": value, "fontSize": size, "position": position}
+    node.update(extra)
+    return node
+
+
+def button(name, position, size, frame="", **extra):
+    node = {"kind": "button", "name": name, "position": position, "size": size}
+    if frame:
+        node["normal"] = frame
+    node.update(extra)
+    return node
+
+
+def panel(slot):
+    colour = COLOURS[slot - 1]
+    return {
+        "name": colour + "Player", "size": [150, 50], "anchor": [0.5, 0.5], "position": list(PANEL[slot]),
+        "children": [
+            {"kind": "sprite", "name": "imageshadow", "frame": "avatar.png", "position": [27, 23],
+             "color": [40, 40, 40], "opacity": 120},
+            {"kind": "sprite", "name": "imageBase", "frame": "avatar.png", "position": [25, 25],
+             "color": RGB[colour]},
+            {"kind": "sprite", "name": "defaultPic", "frame": "avatar.png", "position": [25, 25], "scale": 0.9},
+            {"kind": "node", "name": "gift", "position": [25, 25]},
+            {"kind": "sprite", "name": "roundTimer", "frame": "circle-big.png", "position": [25, 25], "scale": 0.6},
+            text("name", "Player", [85, 36]),
+            text("level", "Lvl 1", [85, 22], 8),
+            {"name": "lifeline", "position": [62, 6], "children": [
+                {"kind": "sprite", "name": "heart%d" % k, "frame": "heart.png", "position": [12 * k, 0],
+                 "scale": 0.5, "color": [50, 170, 70]} for k in range(1, 4)]},
+            {"name": "rolledNumbers", "position": [52, 25], "visible": False, "children": [
+                {"kind": "sprite", "name": "roll%d" % j, "frame": "dice/%s1.png" % colour,
+                 "position": [12 * j, 0], "scale": 0.3} for j in range(1, 6)]},
+            {"name": "resultNode", "position": [85, 25], "visible": False, "children": [
+                text("rank", "1", [0, 8], 14), text("amount", "", [0, -8], 8)]},
+            {"name": "speech", "position": [75, 62], "visible": False, "children": [
+                {"kind": "sprite", "name": "bubble", "frame": "bubble.png"},
+                text("message", "", [0, 4], 8),
+                button("blockBtn", [40, -8], [16, 12], "block.png")]},
+            button("giftButton", [48, 44], [16, 16], "giftbtn.png",
+                   children=[{"kind": "sprite", "name": "icon", "frame": "gifticon.png", "position": [8, 8]}]),
+            button("diceButton", [125, 25], [36, 36],
+                   children=[{"kind": "sprite", "name": "base", "frame": "dicebase.png", "position": [18, 18]}]),
+            {"kind": "sprite", "name": "dice", "frame": "dice/%s1.png" % colour, "position": [125, 25],
+             "scale": 0.8, "tag": 1},
+        ],
+    }
+
+
+def root_node():
+    children = [{"kind": "sprite", "name": "sceneImage", "frame": "empty.png", "position": [150, 200]}]
+    for slot, colour in enumerate(COLOURS, start=1):
+        c0, r0 = YARD[colour]
+        x = BOARD_CENTRE[0] - BOARD // 2 + CELL * (c0 + 3)
+        y = BOARD_CENTRE[1] - BOARD // 2 + CELL * (r0 + 3)
+        children.append({"kind": "sprite", "name": "color%dBase" % slot, "frame": "yard.png", "position": [x, y],
+                         "color": RGB[colour]})
+    children.append(board_node())
+    children.append({"name": "homeTriangles", "position": list(BOARD_CENTRE), "children": [
+        text(colour + "GoalReach", "0", offset, 8, visible=False)
+        for colour, offset in zip(COLOURS, [[0, -18], [-18, 0], [0, 18], [18, 0]])]})
+    for slot in range(1, 5):
+        children.append(panel(slot))
+    for slot in range(1, 5):
+        children.append({"kind": "sprite", "name": "turn%d" % slot, "frame": "turnpointer.png",
+                         "position": [TURN_X[slot], PANEL[slot][1]], "rotation": 90 if slot <= 2 else -90})
+    children.append({"name": "leftNodes", "children": [
+        text(colour + "Left", "LEFT", [PANEL[slot][0], PANEL[slot][1]], 12, textColor=[200, 40, 40])
+        for slot, colour in enumerate(COLOURS, start=1)]})
+    children.append(button("tooltipInverse", [150, 200], [300, 400], z=500, enabled=False))
+    tooltip_base = [{"kind": "sprite", "name": "panel", "frame": "tooltip.png", "position": [120, 23]}]
+    for i in range(1, 7):
+        x = 20 + 40 * (i - 1)
+        tooltip_base.append({"kind": "sprite", "name": "num%d" % i, "frame": "dice/red%d.png" % i,
+                             "position": [x, 23], "scale": 0.8})
+        tooltip_base.append(button("num%dBtn" % i, [x, 23], [36, 36], tag=i))
+    children.append({"name": "tooltip", "z": 501, "visible": False, "children": [
+        {"name": "base", "position": [-120, 8], "children": tooltip_base},
+        {"kind": "sprite", "name": "marke", "frame": "marker.png", "position": [0, 4]}]})
+    children.append({"name": "undoDiceRoll", "position": [150, 200], "z": 502, "visible": False, "children": [
+        {"name": "base", "children": [{"name": "view1", "children": [
+            {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 2]},
+            text("message", "", [0, 20], 10),
+            button("noBtn", [-40, -20], [60, 24], "roundbtnalizarin.9.png", title="No"),
+            button("yesBtn", [40, -20], [60, 24], "greenbtn.9.png",
+                   children=[text("cost", "0", [30, 12], 10)]),
+        ]}]}]})
+    children.append({"name": "diceSpinnerNode", "position": [150, 200], "z": 503, "visible": False, "children": [
+        {"kind": "sprite", "name": "spinnerLarge", "frame": "activity.png"},
+        {"kind": "sprite", "name": "spinnerSmall", "frame": "activity.png", "scale": 0.5}]})
+    children.append(text("floatingMessage", "", [150, 360], 10, visible=False))
+    children.append({"name": "reconnectingLayer", "z": 600, "visible": False, "children": [
+        {"kind": "sprite", "name": "dim", "frame": "empty.png", "position": [150, 200], "scale": [75, 100],
+         "color": [0, 0, 0], "opacity": 150},
+        {"name": "spinnerNode", "position": [150, 200], "children": [
+            {"kind": "sprite", "name": "spinnerLarge", "frame": "activity.png"},
+            {"kind": "sprite", "name": "spinnerSmall", "frame": "activity.png", "scale": 0.5},
+            text("message", "Reconnecting...", [0, -30], 10)]}]})
+    children.append({"name": "emitterHolder", "position": list(BOARD_CENTRE), "z": 400})
+    children.append({"name": "extramenu", "position": [280, 200], "children": [
+        button("chatOpenBtn", [0, 0], [30, 30], "chatbtn.png",
+               children=[{"kind": "sprite", "name": "enabled", "frame": "chatoff.png", "position": [15, 15],
+                          "visible": False}])]})
+    children.append({"name": "loudMessage", "position": [150, 200], "z": 450, "visible": False, "children": [
+        {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 2.5]},
+        text("title", "", [0, 35], 14),
+        text("message", "", [0, 12], 10),
+        button("loudOkBtn", [0, -30], [60, 24], "greenbtn.9.png", title="OK"),
+        {"name": "shareinviteBtns", "position": [0, -30], "children": [
+            button("shareInviteBtn", [-40, 0], [70, 24], "greenbtn.9.png", title="WhatsApp"),
+            button("shareOtherBtn", [40, 0], [70, 24], "roundbtnblue.9.png", title="Others")]}]})
+    children.append(text("debug", "", [150, 10], 8))
+    return {"name": "root", "size": [300, 400], "children": children}
+
+
+def main():
+    scene = {"format": "ludo-scene", "version": 1, "root": root_node()}
+    path = os.path.join(ROOT, "scenes", "maingame.csb.json")
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
