@@ -3,7 +3,12 @@
 #include <new>
 
 #include "Core/Constants.h"
+#include "Core/Globals.h"
+#include "Match/ActiveChat.h"
 #include "Match/ActiveGame.h"
+#include "Match/Gift.h"
+#include "Match/Player.h"
+#include "Profile/ConfigController.h"
 #include "Network/IPacket.h"
 #include "Network/NetworkController.h"
 
@@ -32,6 +37,11 @@ void BoardController::initNewGame(const PageExtra& extra, bool searching) {
     _activeGame = engine::RefPtr<ActiveGame>::adopt(new ActiveGame(extra));
     _activeGame->initGameId();
     if (searching) _activeGame->setState(GAME_SEARCHING, true);
+    _activeChat.reset();
+    if (extra.battleMode != Mode::PASS_AND_PLAY) {
+        _activeChat = engine::RefPtr<ActiveChat>::adopt(new ActiveChat());
+        if (Player* me = _activeGame->getMyPlayer()) _activeChat->setMyChat(me->getPlayerColor());
+    }
 }
 
 bool BoardController::isGameRunning() const {
@@ -55,7 +65,10 @@ std::string BoardController::getGameExitWarnMessage() const {
     return "Are you sure you want to quit the game ? Your friends might not like it.";
 }
 
-void BoardController::quitGame() { _activeGame.reset(); }
+void BoardController::quitGame() {
+    _activeGame.reset();
+    _activeChat.reset();
+}
 
 void BoardController::gameExit() { quitGame(); }
 
@@ -69,3 +82,25 @@ void BoardController::blockChat(LudoColor color) {
 }
 
 void BoardController::shareInvite(const std::string&) {}
+
+std::vector<PWScrollData*>* BoardController::getAllChats() const {
+    return _activeChat ? _activeChat->getAllChats() : nullptr;
+}
+
+void BoardController::sendMyChatMessage(const std::string& text) {
+    const Player* me = _activeGame ? _activeGame->getMyPlayer() : nullptr;
+    if (!me) return;
+    if (_activeChat) _activeChat->newChatMessage(me->getName(), text, Globals::secondNow(), me->getPlayerColor());
+    sendPacket(GAME_URI::GAME_MSG, ValueMap{{"MG", Value(text)}}, false);
+}
+
+void BoardController::sendGift(LudoColor to, const std::string& giftId) {
+    if (!_activeGame || !_activeGame->getMyPlayer()) return;
+    if (_activeGame->isLive()) {
+        sendPacket(GAME_URI::GAME_GIFT, ValueMap{{"TO", Value(to)}, {"GI", Value(giftId)}}, true);
+        return;
+    }
+    if (Gift* gift = ConfigController::sharedController()->getGiftById(giftId)) {
+        gift->applyCharges(_activeGame->getGiftCostMultiplier());
+    }
+}

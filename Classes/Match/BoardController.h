@@ -9,13 +9,16 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
+class ActiveChat;
 class ActiveGame;
 class IPacket;
+class PWScrollData;
 
 // Still a minimal stand-in of the Ludo match controller: it holds the match model the board
 // page asks about and answers the page's calls in their least form. It lacks match set-up,
 // turn control, the event listeners, message numbering and the pending queue, resynchronisation,
-// the result popup, chat and gifts, and sharing.
+// the result popup, the chat lines and gifts of others, the page's speech bubbles and gift
+// animation, and sharing.
 class BoardController : public engine::Node {
 public:
     static BoardController* sharedController();
@@ -43,6 +46,13 @@ public:
     void blockChat(LudoColor color);
     // Not shared yet.
     void shareInvite(const std::string& source);
+    // The match's chat lines (none in pass-and-play); null without a match.
+    std::vector<PWScrollData*>* getAllChats() const;
+    // The user's line joins the match's chat and goes out as a chat message (no speech bubble:
+    // the page is not known here yet).
+    void sendMyChatMessage(const std::string& text);
+    // Live: the gift goes out as a gift message; otherwise it is charged (no animation yet).
+    void sendGift(LudoColor to, const std::string& giftId);
 
     // Still a minimal stand-in for the game-route hand-over: with no match model it only notes
     // each envelope's payload type; the caller keeps the envelope.
@@ -56,4 +66,5 @@ private:
     std::vector<std::string> _receivedPayloadTypes;
 
     engine::RefPtr<ActiveGame> _activeGame;
+    engine::RefPtr<ActiveChat> _activeChat;
 };

@@ -141,3 +141,5 @@ void PopupController::onBoxOpenPacket(Packet*) {}
 void PopupController::onRedeemResponse(Packet*) {}
 
 void PopupController::openShopPopup(const std::string&, const std::string&) {}
+
+void PopupController::openSettingsPopup(bool) {}

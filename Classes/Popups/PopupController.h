@@ -72,6 +72,8 @@ public:
 
     // Still a minimal stand-in: the watch-ad popup it opens does not exist yet, so nothing opens.
     void openShopPopup(const std::string& title, const std::string& tab);
+    // Still a minimal stand-in: the settings popup does not exist yet, so nothing opens.
+    void openSettingsPopup(bool showChangeName);
 
     // --- answers of the server that belong to popups
     // A room-join answer for the private-table popup; false: not taken (no such popup yet).
