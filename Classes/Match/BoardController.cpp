@@ -48,10 +48,6 @@ bool BoardController::isGameRunning() const {
     return false;
 }
 
-void BoardController::onPacketReceive(IPacket* packet) {
-    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
-}
-
 bool BoardController::isGameInResultScreen() const {
     return _activeGame && _activeGame->getState() == GAME_ENDED;
 }
@@ -103,4 +99,8 @@ void BoardController::sendGift(LudoColor to, const std::string& giftId) {
     if (Gift* gift = ConfigController::sharedController()->getGiftById(giftId)) {
         gift->applyCharges(_activeGame->getGiftCostMultiplier());
     }
+}
+
+void BoardController::onPacketReceive(IPacket* packet) {
+    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
 }

@@ -33,6 +33,7 @@ public:
     bool isGameRunning() const;
     // A match model exists in its ended state (its result is shown).
     bool isGameInResultScreen() const;
+    // The match in progress; null while no match model exists.
     ActiveGame* getActiveGame() const { return _activeGame.get(); }
     std::string getGameExitWarnMessage() const;
 
@@ -54,8 +55,8 @@ public:
     // Live: the gift goes out as a gift message; otherwise it is charged (no animation yet).
     void sendGift(LudoColor to, const std::string& giftId);
 
-    // Still a minimal stand-in for the game-route hand-over: with no match model it only notes
-    // each envelope's payload type; the caller keeps the envelope.
+    // The game-route hand-over: it only notes each envelope's payload type; the caller keeps
+    // the envelope.
     void onPacketReceive(IPacket* packet);
     const std::vector<std::string>& receivedPayloadTypes() const { return _receivedPayloadTypes; }
 
@@ -63,8 +64,8 @@ private:
     BoardController() = default;
     ~BoardController() override;
     static BoardController* _instance;
-    std::vector<std::string> _receivedPayloadTypes;
 
     engine::RefPtr<ActiveGame> _activeGame;
+    std::vector<std::string> _receivedPayloadTypes;
     engine::RefPtr<ActiveChat> _activeChat;
 };

@@ -13,6 +13,7 @@
 #include "Network/IPacket.h"
 #include "Network/NetworkSettings.h"
 #include "Network/Packet.h"
+#include "Network/TCPSocketProtocol.h"
 #include "Network/WebSocketProtocol.h"
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
@@ -51,8 +52,7 @@ constexpr const char* kUserRecord = "UR";
 
 NetworkProtocol* makeBuiltInProtocol(ProtocolType type) {
     if (type == ProtocolType::WEB_SOCKET) return WebSocketProtocol::create();
-    log("NetworkController: no TCP transport in this build; the connection cannot start");
-    return nullptr;
+    return TCPSocketProtocol::create();
 }
 
 NetworkController::ProtocolFactory& protocolFactory() {

@@ -19,9 +19,14 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
+#include "engine/image/Image.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "support/FrameDriver.h"
+#include "support/HttpTestServer.h"
 #include "support/TestFiles.h"
 
 using namespace engine;
@@ -478,4 +483,65 @@ TEST_F(GameBoardLayoutTest, SearchingHidesEveryPanelAndShowsTheCentreMessage) {
     EXPECT_FALSE(at("loudMessage/loudOkBtn")->isVisible());
     board->toggleBoard(false);
     EXPECT_FALSE(board->rootNode->isVisible());
+}
+
+namespace {
+
+// A PNG of noise, well over the 2000 bytes a picture must have.
+std::string noisePng(int side) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(side * side * 4));
+    unsigned int seed = 7;
+    for (unsigned char& b : rgba) b = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::vector<unsigned char> png = Image::encodePNG(rgba.data(), side, side, true);
+    return std::string(png.begin(), png.end());
+}
+
+class GameBoardPictureTest : public GameBoardLayoutTest {
+protected:
+    void SetUp() override {
+        GameBoardLayoutTest::SetUp();
+        test_support::HttpTestServer::Answer picture;
+        picture.body = noisePng(80);
+        picture.contentType = "image/png";
+        server.setAnswer("/p.png", picture);
+    }
+    void TearDown() override {
+        GameBoardLayoutTest::TearDown();
+        HttpClient::destroyInstance();
+    }
+    static bool settled() {
+        return test_support::driveFramesUntil([] { return HttpClient::getInstance()->pendingCount() == 0; });
+    }
+    test_support::HttpTestServer server;
+};
+
+}  // namespace
+
+TEST_F(GameBoardPictureTest, ADownloadedPictureIsFortyUnitsHigh) {
+    makeBoard();
+    Player* green = makeGame(Mode::ONLINE)->getPlayerByColor(Color::GREEN);
+    green->setProfilePicPath(server.url("/p.png"));
+    board->setPlayerInfo(green);
+    auto* picture = dynamic_cast<Sprite*>(at("greenPlayer/defaultPic"));
+    ASSERT_TRUE(test_support::driveFramesUntil([&] { return picture->getTexture() && picture->getScale() == 0.5f; }));
+    EXPECT_EQ(picture->getTexture()->getPixelsHigh(), 80);
+}
+
+TEST_F(GameBoardPictureTest, APageGoneBeforeItsPictureIsNeverCalledBack) {
+    server.setAnswer("/p.png", [] {
+        test_support::HttpTestServer::Answer slow;
+        slow.body = noisePng(80);
+        slow.contentType = "image/png";
+        slow.delayMs = 300;
+        return slow;
+    }());
+    makeBoard();
+    Player* green = makeGame(Mode::ONLINE)->getPlayerByColor(Color::GREEN);
+    green->setProfilePicPath(server.url("/p.png"));
+    board->setPlayerInfo(green);
+    ASSERT_TRUE(server.waitForRequests(1));
+    board->removeFromParent();
+    board.reset();  // the page and its picture sprite are gone
+    EXPECT_TRUE(settled());
+    runFrames(3);
 }

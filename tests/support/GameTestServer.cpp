@@ -4,10 +4,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Core/JsonController.h"
 #include "support/FrameDriver.h"
+#include "support/TcpTestPeer.h"
 
 namespace test_support {
 
@@ -17,15 +19,62 @@ bool matches(const GameTestServer::Envelope& e, const std::string& route, const 
 }
 }  // namespace
 
-GameTestServer::GameTestServer(const TestCertificate* certificate) : _socket(certificate) {
+GameTestServer::GameTestServer(const TestCertificate* certificate, Transport transport)
+    : _socket(transport == Transport::WebSocket ? certificate : nullptr) {
     setJoinAnswer(JoinAnswer::Answer);
+    if (transport == Transport::Tcp) {
+        _tcp = std::make_unique<TcpTestPeer>(certificate);
+        _tcp->setFrameHandler([this](std::size_t connection, const std::string& frame) {
+            onMessage(static_cast<int>(connection) + 1, WebSocketTestServer::Message{frame, false});
+        });
+        return;
+    }
     _socket.setMessageHandler([this](int connection, const WebSocketTestServer::Message& message) {
         onMessage(connection, message);
     });
 }
 
 GameTestServer::~GameTestServer() {
+    _tcp.reset();
     _socket.stop();  // no handler runs after this
+}
+
+std::string GameTestServer::url() const {
+    if (!_tcp) return _socket.url("/ws");
+    return _tcp->url(_tcp->isTls() ? "wss" : "ws");
+}
+
+void GameTestServer::drop(int connection) {
+    if (!_tcp) return _socket.dropConnection(connection);
+    if (connection > 0) _tcp->reset(static_cast<std::size_t>(connection - 1));
+}
+
+void GameTestServer::close(int connection, int code) {
+    if (!_tcp) return _socket.closeConnection(connection, code);
+    if (connection > 0) _tcp->close(static_cast<std::size_t>(connection - 1));
+}
+
+int GameTestServer::connectionsAccepted() const {
+    return _tcp ? static_cast<int>(_tcp->connections()) : _socket.connectionsAccepted();
+}
+
+std::vector<int> GameTestServer::openConnections() const {
+    if (!_tcp) return _socket.openConnections();
+    std::vector<int> open;
+    for (std::size_t i = 0; i < _tcp->connections(); ++i) {
+        if (_tcp->isOpen(i)) open.push_back(static_cast<int>(i) + 1);
+    }
+    return open;
+}
+
+bool GameTestServer::waitForConnections(int accepted, std::chrono::milliseconds limit) const {
+    if (!_tcp) return _socket.waitForConnections(accepted, limit);
+    return _tcp->waitForConnections(static_cast<std::size_t>(std::max(accepted, 0)), limit);
+}
+
+bool GameTestServer::waitForOpen(int open, std::chrono::milliseconds limit) const {
+    if (!_tcp) return _socket.waitForOpen(open, limit);
+    return waitUntil([&] { return openConnections().size() >= static_cast<std::size_t>(std::max(open, 0)); }, limit);
 }
 
 void GameTestServer::on(const std::string& key, Handler handler) {
@@ -90,11 +139,12 @@ GameTestServer::Envelope GameTestServer::parse(int connection, const std::string
 
 void GameTestServer::send(int connection, const std::string& route, const std::string& payloadType,
                           const std::string& payloadJson, int seq) {
-    _socket.sendTextTo(connection, envelopeText(route, payloadType, payloadJson, seq));
+    sendRaw(connection, envelopeText(route, payloadType, payloadJson, seq));
 }
 
 void GameTestServer::sendRaw(int connection, const std::string& text) {
-    _socket.sendTextTo(connection, text);
+    if (!_tcp) return _socket.sendTextTo(connection, text);
+    if (connection > 0) _tcp->sendFrame(static_cast<std::size_t>(connection - 1), text);
 }
 
 void GameTestServer::onMessage(int connection, const WebSocketTestServer::Message& message) {

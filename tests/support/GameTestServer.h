@@ -34,6 +34,7 @@
 
 namespace test_support {
 
+class TcpTestPeer;
 class TestCertificate;
 
 class GameTestServer {
@@ -53,12 +54,17 @@ public:
     // What the default "jo" handler does.
     enum class JoinAnswer { Answer, Silent, Drop, Refuse };
 
-    explicit GameTestServer(const TestCertificate* certificate = nullptr);
+    // What carries the envelopes: the WebSocket server, or a TCP peer speaking the game's TCP
+    // framing (TLS with a certificate, as wss://). Connections are numbered from 1 either way.
+    enum class Transport { WebSocket, Tcp };
+
+    explicit GameTestServer(const TestCertificate* certificate = nullptr,
+                            Transport transport = Transport::WebSocket);
     ~GameTestServer();
     GameTestServer(const GameTestServer&) = delete;
     GameTestServer& operator=(const GameTestServer&) = delete;
 
-    std::string url() const { return _socket.url("/ws"); }
+    std::string url() const;
     WebSocketTestServer& socket() { return _socket; }
 
     // Script ("route" or "route/payloadType"); an empty handler removes the entry.
@@ -73,8 +79,9 @@ public:
         send(to.connection, route, payloadType, payloadJson, seq);
     }
     void sendRaw(int connection, const std::string& text);
-    void drop(int connection) { _socket.dropConnection(connection); }
-    void close(int connection, int code = 1000) { _socket.closeConnection(connection, code); }
+    // Over TCP: drop() resets the connection, close() ends it in order (no code).
+    void drop(int connection);
+    void close(int connection, int code = 1000);
     // Tells the client it logged in elsewhere ("cr").
     void refuse(int connection) { send(connection, "cr", ""); }
 
@@ -86,23 +93,20 @@ public:
     // Records.
     std::vector<Envelope> received() const;
     std::vector<Envelope> receivedOn(int connection) const;
-    int connectionsAccepted() const { return _socket.connectionsAccepted(); }
-    std::vector<int> openConnections() const { return _socket.openConnections(); }
+    int connectionsAccepted() const;
+    std::vector<int> openConnections() const;
     // Real-time waits (bounded; true when reached).
     bool waitForEnvelope(const std::string& route, const std::string& payloadType = std::string(),
                          std::size_t count = 1, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
-    bool waitForConnections(int accepted, std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
-        return _socket.waitForConnections(accepted, limit);
-    }
-    bool waitForOpen(int open, std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
-        return _socket.waitForOpen(open, limit);
-    }
+    bool waitForConnections(int accepted, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    bool waitForOpen(int open, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     std::size_t count(const std::string& route, const std::string& payloadType = std::string()) const;
 
 private:
     void onMessage(int connection, const WebSocketTestServer::Message& message);
 
     WebSocketTestServer _socket;
+    std::unique_ptr<TcpTestPeer> _tcp;  // the transport when it is TCP
     mutable std::mutex _mutex;
     std::map<std::string, Handler> _handlers;
     std::vector<Envelope> _received;
