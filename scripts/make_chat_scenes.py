@@ -41,7 +41,7 @@ def chat_box():
              "size": [WIDTH, 340], "direction": "vertical"},
             {"name": "editboxBase", "anchor": [0, 0], "position": [5, 5], "size": [220, 36]},
             button("sendButton", [262, 23], [66, 36], "greenbtn.9.png", title="Send", titleFontSize=12),
-            button("closeButton", [280, 430], [30, 30], "roundbtnalizarin.9.png", title="X", titleFontSize=12),
+            button("closeButton", [280, 400], [30, 30], "roundbtnalizarin.9.png", title="X", titleFontSize=12),
             text("textLeft", "65 left", [262, 46], 8),
         ],
     }
