@@ -224,6 +224,9 @@ TEST_F(GameHudTest, ExitFromTheMenuAsksFirstAndLeavesTheMatchOnYes) {
     EXPECT_FALSE(hud->getDropdown()->isVisible());
     ASSERT_EQ(tap("onlineMode/hiddenMenu"), InputInjector::TapResult::TAPPED);
     ASSERT_EQ(tap("onlineMode/dropdown/settingsBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(PopupController::sharedController()->isPopupOpen());  // the settings
+    PopupController::sharedController()->closePopup(true);
+    runFrames(30);
 
     ASSERT_EQ(tap("onlineMode/dropdown/exitButton"), InputInjector::TapResult::TAPPED);
     PopupController* popups = PopupController::sharedController();
@@ -261,6 +264,9 @@ TEST_F(GameHudTest, PassAndPlayShowsTheOfflineBarWhoseExitLeavesAtOnce) {
     EXPECT_EQ(online->getString(), shown);
 
     ASSERT_EQ(tap("offlineMode/settingBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(PopupController::sharedController()->isPopupOpen());  // the settings
+    PopupController::sharedController()->closePopup(true);
+    runFrames(30);
     ASSERT_EQ(tap("offlineMode/exitBtn"), InputInjector::TapResult::TAPPED);
     EXPECT_FALSE(PopupController::sharedController()->isPopupOpen());
     EXPECT_EQ(BoardController::sharedController()->getActiveGame(), nullptr);
