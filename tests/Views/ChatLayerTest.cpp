@@ -262,4 +262,21 @@ TEST_F(ChatLayerTest, TheHistoryIsForgottenWhenTheMatchIsDroppedAndANullHistoryS
     runFrames(1);
 }
 
+TEST_F(ChatLayerTest, OnTheSnakesAndLaddersPageLinesAndGiftsGoToItsOwnController) {
+    ChatLayer* ludo = open(Mode::BOTS);
+    ludo->toggle(false);
+    RefPtr<ChatLayer> chat(ChatLayer::create());
+    ASSERT_TRUE(chat);
+    chat->setGameType(Game::SNAKES_LADDERS);
+    scene->addChild(chat.get(), 200);
+    chat->openChatBox();  // that controller has no match: no history, multiplier 1
+    EXPECT_TRUE(chat->getHistoryList()->getCards().empty());
+    ASSERT_EQ(input.tapNode(chat->getTextField()), InputInjector::TapResult::TAPPED);
+    keyboard->insertText("hi");
+    ASSERT_EQ(input.tapNode(chat->getChatPanel(), "sendButton"), InputInjector::TapResult::TAPPED);
+    EXPECT_FALSE(chat->isOpen());
+    EXPECT_TRUE(BoardController::sharedController()->getAllChats()->empty());
+    chat->removeFromParent();
+}
+
 }  // namespace
