@@ -15,12 +15,15 @@
 #include "Dormant/ShopPopup.h"
 #include "Popups/EditUsernamePopup.h"
 #include "Popups/FeedbackPopup.h"
+#include "Popups/GameEndPopup.h"
 #include "Popups/GenericPopup.h"
 #include "Popups/NewAppPopup.h"
 #include "Popups/Overlay.h"
 #include "Popups/PopupLayer.h"
 #include "Popups/PopupSettings.h"
+#include "Popups/PrivateTablePopup.h"
 #include "Popups/SettingsPopup.h"
+#include "Popups/StartOfflinePopup.h"
 #include "Popups/WatchAdPopup.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Director.h"
@@ -160,8 +163,8 @@ void PopupController::openGenericPopup(const std::string& title, const std::stri
     showPopup(genericPopup.get(), PopupConfig::stacked(PopupConfig::kDim, !genericPopup->stubborn));
 }
 
-bool PopupController::onRoomJoinResult(IPacket*) {
-    return false;
+bool PopupController::onRoomJoinResult(IPacket* packet) {
+    return privateTablePopup && privateTablePopup->onTableFindResult(packet);
 }
 
 // --- the watch-ad, settings, name-edit, feedback and new-app popups, and the dormant kinds
@@ -181,6 +184,48 @@ bool PopupController::initFriendMatchPopup() { return buildPopup(friendMatchPopu
 bool PopupController::initRateUsPopup() { return buildPopup(rateUsPopup); }
 bool PopupController::initLevelupPopup() { return buildPopup(levelupPopup); }
 bool PopupController::initReferralPopup() { return buildPopup(referralPopup); }
+
+bool PopupController::initGameEndPopup() {
+    return buildPopup(gameEndPopup);
+}
+
+bool PopupController::initPrivateTablePopup() {
+    return buildPopup(privateTablePopup);
+}
+
+bool PopupController::initStartOfflinePopup() {
+    return buildPopup(startOfflinePopup);
+}
+
+void PopupController::openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon,
+                                       engine::ValueMapIntKey report) {
+    if (!initGameEndPopup()) return;
+    gameEndPopup->initialize(text, rank, coinsWon, crownsWon, std::move(report));
+    showPopup(gameEndPopup.get(), PopupConfig::stacked(PopupConfig::kDim, !gameEndPopup->stubborn));
+}
+
+void PopupController::openGameEndPopupOffline(engine::ValueMapIntKey report) {
+    if (!initGameEndPopup()) return;
+    gameEndPopup->initialize(std::move(report));
+    showPopup(gameEndPopup.get(), PopupConfig::stacked(PopupConfig::kDim, !gameEndPopup->stubborn));
+}
+
+void PopupController::openPrivateTablePopup(const std::string& mode) {
+    if (!initPrivateTablePopup()) return;
+    privateTablePopup->initialize(mode);
+    showPopup(privateTablePopup.get(), PopupConfig::stacked(PopupConfig::kDeepDim, !privateTablePopup->stubborn));
+}
+
+void PopupController::sendJoinPrivateTable(std::string code) {
+    openPrivateTablePopup("");
+    if (privateTablePopup) privateTablePopup->autoOpenEnterCode(code);
+}
+
+void PopupController::openStartOfflinePopup() {
+    if (!initStartOfflinePopup()) return;
+    startOfflinePopup->initialize();
+    showPopup(startOfflinePopup.get(), PopupConfig::stacked(PopupConfig::kDim, !startOfflinePopup->stubborn));
+}
 
 void PopupController::openWatchAdPopup() {
     if (!initWatchAdPopup()) return;

@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
+class GameEndPopup;
 class BoxOpenPopup;
 class BoxPopup;
 class EditUsernamePopup;
@@ -25,6 +26,8 @@ class NewAppPopup;
 class Overlay;
 class Packet;
 class PopupLayer;
+class PrivateTablePopup;
+class StartOfflinePopup;
 class RateUsPopup;
 class ReferralPopup;
 class SearchingPopup;
@@ -82,6 +85,9 @@ public:
     // --- build operations: the cached instance of the kind exists afterwards (false when it
     // cannot be made; a later call tries again)
     bool initGenericPopup();
+    bool initGameEndPopup();
+    bool initPrivateTablePopup();
+    bool initStartOfflinePopup();
 
     // --- openers
     // The message box: a button shows only when its callback is given; its tap calls the
@@ -90,9 +96,23 @@ public:
     void openGenericPopup(const std::string& title, const std::string& text, const std::string& leftLabel,
                           const std::string& rightLabel, std::function<void()> leftCallback,
                           std::function<void()> rightCallback, bool stubborn);
+    // The result of a match with the device's user seated: its rank, its coins and crowns won,
+    // a subtitle (none when empty) and the table of every seat by rank. Stubborn; dim 150.
+    void openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon, engine::ValueMapIntKey report);
+    // The result of a pass-and-play match, where no seat is the device's user.
+    void openGameEndPopupOffline(engine::ValueMapIntKey report);
+    // The private table popup: "create" shows the create view, any other mode the join view.
+    // Dim 190.
+    void openPrivateTablePopup(const std::string& mode);
+    // An invite's code: the join view with the code filled in; nothing is sent until the
+    // player taps join.
+    void sendJoinPrivateTable(std::string code);
+    // Pass-and-play set-up: 2 to 4 named seats. Dim 150.
+    void openStartOfflinePopup();
 
     // --- answers of the server that belong to popups
-    // A room-join answer for the private-table popup; false: not taken (no such popup yet).
+    // A room-join answer ("RJA") for the private-table popup; false: not taken (the popup was
+    // never built, or waits for no answer), so it goes to the match controller.
     bool onRoomJoinResult(IPacket* packet);
 
     // --- the watch-ad, settings, name-edit, feedback and new-app popups, and the popups the
@@ -191,6 +211,9 @@ private:
     std::vector<PopupLayer*> builtPopups;
     // The cached kinds.
     engine::RefPtr<GenericPopup> genericPopup;
+    engine::RefPtr<GameEndPopup> gameEndPopup;
+    engine::RefPtr<PrivateTablePopup> privateTablePopup;
+    engine::RefPtr<StartOfflinePopup> startOfflinePopup;
 
     // The watch-ad, settings, name-edit, feedback, new-app and dormant kinds, and the spinner.
     engine::RefPtr<WatchAdPopup> watchAdPopup;

@@ -177,7 +177,7 @@ TEST_F(ChatLayerTest, TheReturnKeySendsWhileEditingButNotAfterTheBackKeyClosedTh
     EXPECT_EQ(BoardController::sharedController()->getAllChats()->size(), 1u);
 }
 
-TEST_F(ChatLayerTest, GiftPanelIsPricedForTheRoomRefusesWhatTheUserCannotPayAndChargesOnce) {
+TEST_F(ChatLayerTest, GiftPanelIsPricedForTheRoomAndRefusesWhatTheUserCannotPay) {
     test_support::ConfigFolder configs;  // the shipped configuration
     ChatLayer* chat = open(Mode::BOTS, 6);  // fee 50,000: prices x 2.5
     User* user = UserController::sharedController()->getCurrentUser();
@@ -217,13 +217,11 @@ TEST_F(ChatLayerTest, GiftPanelIsPricedForTheRoomRefusesWhatTheUserCannotPayAndC
     EXPECT_NE(counted.find("outofcoin"), std::string::npos) << counted;
     EXPECT_NE(counted.find("outofgem"), std::string::npos) << counted;
 
-    // Affordable: charged once, the panel closes and forgets the recipient.
+    // Affordable: the panel closes and forgets the recipient (the charge and the flight are the
+    // match controller's, seen in a whole match).
     ASSERT_EQ(tapIn(panel, "giftBtn5"), InputInjector::TapResult::TAPPED);
     EXPECT_FALSE(chat->isOpen());
     EXPECT_EQ(chat->getGiftRecipient(), Color::NONE);
-    EXPECT_EQ(user->getCoins(), 50);
-    runFrames(5);
-    EXPECT_EQ(user->getCoins(), 50);
 }
 
 TEST_F(ChatLayerTest, OnlyTheFirstEightValidGiftsAreOfferedWithoutGaps) {
