@@ -129,6 +129,12 @@ protected:
         return until() ? taps : -1;
     }
 
+    // The next game message in the controller's numbering, handed over as the connection does.
+    static void deliverNext(const std::string& uri, const std::string& payloadJson) {
+        deliver(uri, payloadJson, controller()->getLastReceivedSeq() + 1);
+    }
+    bool layerShown() const { return page->reconnectingLayer && page->reconnectingLayer->isVisible(); }
+
     GameTestServer server;
     std::unique_ptr<GameTestRoom> room;
 };
@@ -185,6 +191,233 @@ TEST_F(LiveMatch, APublicRoomPlaysToTheEndThroughTheServer) {
     EXPECT_EQ(seat(Color::BLUE)->getRank(), 3);
     EXPECT_EQ(seat(Color::RED)->getRank(), 4);
     EXPECT_EQ(user->getCoins(), coins - 100);  // no prize for the last place
+}
+
+TEST_F(LiveMatch, AGapOrARepeatedNumberResynchronisesToTheServersBoard) {
+    startFourPlayerRoom();
+    // The server's board has moved on: green's first token out, yellow's on the track, green to roll.
+    room->place(1, 1, 20);
+    room->place(2, 2, 33);
+    room->setState(GAME_RUNNING);
+    room->setTurn(1, true);
+    room->skip();
+    room->sendNumbered("XX", ValueMap());  // numbered past the gap: dropped
+    ASSERT_TRUE(serverGot("RE"));
+    ASSERT_TRUE(liveUntil([] { return !controller()->isReconnecting() && activeColor() == Color::GREEN; }, 5.f));
+    expectSameBoardAsTheServer();
+    EXPECT_EQ(game()->getState(), GAME_RUNNING);
+    EXPECT_EQ(server.count("ga", "RE"), 1u);
+
+    // In order again from the answer on; then a number seen before counts as a gap.
+    room->place(3, 3, 44);
+    room->sendNumbered("XX", ValueMap());
+    room->sendNumbered("XX", ValueMap());
+    ASSERT_TRUE(ioUntil([] { return controller()->getLastReceivedSeq() == 2; }));
+    server.send(room->connection(), "ga", "XX", "{}", 2);
+    ASSERT_TRUE(serverGot("RE", 2));
+    ASSERT_TRUE(liveUntil([] { return !controller()->isReconnecting() && fieldOf(Color::BLUE, 3) == 44; }, 5.f));
+    expectSameBoardAsTheServer();
+    EXPECT_EQ(activeColor(), Color::GREEN);
+}
+
+TEST_F(LiveMatch, ADroppedConnectionShowsTheLayerAndTheAnswerPutsTheTurnBack) {
+    startFourPlayerRoom();
+    room->setState(GAME_RUNNING);
+    room->setTurn(0, true);
+    room->holdResync(true);
+    server.drop(room->connection());
+    // The connection comes back and asks for the room; unanswered, the request repeats.
+    ASSERT_TRUE(liveUntil([this] { return server.count("ga", "RE") >= 1; }, 10.f));
+    EXPECT_EQ(game()->getState(), GAME_STOPPED);
+    EXPECT_TRUE(controller()->isReconnecting());
+    ASSERT_TRUE(liveUntil([this] { return server.count("ga", "RE") >= 2; }, 6.f));
+    EXPECT_TRUE(layerShown());
+
+    room->answerResync();
+    ASSERT_TRUE(liveUntil([] { return !controller()->isReconnecting() && game()->getState() == GAME_RUNNING; }, 5.f));
+    EXPECT_FALSE(layerShown());
+    EXPECT_EQ(activeColor(), Color::RED);
+    EXPECT_EQ(seat(Color::RED)->getPlayerState(), PLAYER_DICE_ROLL);
+    ASSERT_NE(page->getDiceButton(Color::RED), nullptr);
+    EXPECT_TRUE(page->getDiceButton(Color::RED)->isEnabled());
+    // The turn's time runs again from where the server had it.
+    const float before = seat(Color::RED)->getStateTime();
+    frames(1.f);
+    EXPECT_GT(seat(Color::RED)->getStateTime(), before);
+
+    // Back from the background: the same request and the same answer.
+    room->holdResync(false);
+    const std::size_t asked = server.count("ga", "RE");
+    controller()->bulkUpdate(30000);
+    EXPECT_EQ(game()->getState(), GAME_STOPPED);
+    ASSERT_TRUE(serverGot("RE", asked + 1));
+    ASSERT_TRUE(liveUntil([] { return game()->getState() == GAME_RUNNING; }, 5.f));
+    EXPECT_EQ(activeColor(), Color::RED);
+    EXPECT_FALSE(layerShown());
+}
+
+TEST_F(LiveMatch, UnansweredRequestsStopAfterFiveAndTheNextOpenStartsANewRun) {
+    startFourPlayerRoom();
+    room->holdResync(true);
+    controller()->tryReconnect(Value());
+    ASSERT_TRUE(serverGot("RE"));
+    EXPECT_FALSE(layerShown());  // the first request of a run shows nothing
+    EXPECT_TRUE(server.received().back().seq == 0);
+    for (std::size_t n = 2; n <= 5; ++n) {
+        frames(5.f);
+        ASSERT_TRUE(serverGot("RE", n));
+        EXPECT_TRUE(layerShown());
+    }
+    frames(5.f);
+    EXPECT_FALSE(controller()->isReconnecting());
+    EXPECT_EQ(controller()->getReconnectAttempts(), 0);
+    frames(12.f);
+    EXPECT_EQ(server.count("ga", "RE"), 5u);
+    EXPECT_EQ(game()->getState(), GAME_STOPPED);  // the match waits for an answer
+
+    PWEventPublisher::getInstance()->publishEvent(Events::EVENT_ROUTER_OPEN, Value());
+    ASSERT_TRUE(serverGot("RE", 6));
+    EXPECT_EQ(controller()->getReconnectAttempts(), 1);
+}
+
+TEST_F(LiveMatch, QueuedMessagesWaitForTheMoveAndApplyInOrder) {
+    startFourPlayerRoom();
+    room->place(1, 1, 20);
+    room->setState(GAME_RUNNING);
+    room->setTurn(1, true);
+    room->skip();
+    room->sendNumbered("XX", ValueMap());
+    ASSERT_TRUE(liveUntil([] { return !controller()->isReconnecting() && activeColor() == Color::GREEN; }, 5.f));
+
+    // Green rolls a 4: its one token out walks; meanwhile the next player and its roll arrive.
+    deliverNext("DR", R"({"IN": 1, "NM": 4})");
+    ASSERT_TRUE(liveUntil([] { return game()->getState() == GAME_TOKEN_MOVING; }, 5.f)) << describe();
+    deliverNext("NT", R"({"IN": 2, "TU": -1})");
+    deliverNext("DR", R"({"IN": 2, "NM": 5})");
+    frames(0.1f);
+    EXPECT_EQ(controller()->getPendingActions().size(), 2u);
+    EXPECT_EQ(activeColor(), Color::GREEN);
+
+    ASSERT_TRUE(liveUntil([] { return activeColor() == Color::YELLOW && controller()->getPendingActions().empty(); },
+                          10.f))
+        << describe();
+    EXPECT_EQ(fieldOf(Color::GREEN, 1), 24);
+    // Yellow's five moves nothing out of its yard: the hand-over waits for the server again.
+    ASSERT_TRUE(liveUntil([] { return game()->getState() == GAME_TURN_HANDOVER; }, 5.f)) << describe();
+    EXPECT_EQ(seat(Color::YELLOW)->getAllRolledNumbers().size(), 1u);
+
+    // Whatever waits in the queue does not outlive the match.
+    controller()->pushToPendingActions("DR", Value(ValueMap{{"IN", Value(0)}, {"NM", Value(6)}}));
+    deliverNext("NT", R"({"IN": 3})");
+    controller()->initNewGame(liveOpening(Mode::ONLINE, 4), true);
+    EXPECT_TRUE(controller()->getPendingActions().empty());
+    EXPECT_EQ(controller()->getNextTurnIndex(), -1);
+}
+
+TEST_F(LiveMatch, ABotSeatedByTheServerTurnsTheMatchIntoALocalOne) {
+    openRoom(Mode::ONLINE, 4, 0, {});
+    ASSERT_TRUE(ioUntil([] { return game() && game()->getReadyPlayerCount() == 1; })) << describe();
+    for (int i = 1; i <= 3; ++i) room->join(i, "Bot " + std::to_string(i), PLAYER_BOT);
+    ASSERT_TRUE(ioUntil([] { return game()->getReadyPlayerCount() == 4; }));
+    EXPECT_EQ(game()->getCurrGameMode(), Mode::BOTS);
+    EXPECT_FALSE(game()->isLive());
+    const std::size_t sent = server.count("ga");
+
+    // The bots play on the device and the user's rolls are its own.
+    const auto isUser = [](LudoColor c) { return c == Color::RED; };
+    ASSERT_GE(userTaps(isUser, [] { return game()->getRound() >= 3; }, 120.f), 1) << describe();
+    controller()->quitGame();
+    frames(0.5f);
+    EXPECT_EQ(server.count("ga"), sent);  // no roll, move or leave went out
+}
+
+TEST_F(LiveMatch, BadSeatsAndMissingKeysChangeNothing) {
+    startFourPlayerRoom();
+    const std::string before = describe();
+    const struct {
+        const char* uri;
+        const char* payload;
+    } cases[] = {
+        {"DR", R"({"IN": -1, "NM": 3})"}, {"DR", R"({"IN": 4, "NM": 3})"}, {"DR", R"({"IN": "x", "NM": 3})"},
+        {"DR", R"({"NM": 3})"},           {"DR", R"({"IN": 0, "NM": 9})"}, {"DR", R"({"IN": 0})"},
+        {"UDR", R"({"IN": 4})"},          {"UDR", "{}"},                  {"TS", R"({"IN": 4, "TK": 1})"},
+        {"TS", R"({"TK": 1})"},           {"TS", R"({"IN": 0})"},          {"TM", R"({"IN": -1, "TK": 1, "NM": 2})"},
+        {"TM", R"({"IN": 0, "TK": 9, "NM": 2})"}, {"NT", R"({"IN": 4})"},  {"NT", R"({"IN": "1"})"},
+        {"NT", "{}"},                     {"NT", R"({"IN": -1, "TU": 7})"}, {"LF", R"({"IN": 7})"},
+        {"LFR", R"({"IN": "2"})"},        {"LF", R"({"TU": -1})"},         {"LF", "{}"},
+        {"GM", R"({"IN": 9, "MG": "x"})"}, {"GM", R"({"MG": "x"})"},      {"GM", R"({"IN": 1})"},
+        {"GF", R"({"IN": 0, "TO": 9, "GI": "rose"})"}, {"GF", R"({"IN": -1, "TO": 2, "GI": "rose"})"},
+        {"GF", R"({"IN": 1, "TO": "2", "GI": "rose"})"}, {"UJ", R"({"PI": {"IN": 5, "PT": 2}})"},
+        {"UJ", R"({"PI": {"PT": 1}})"},  {"UJ", "{}"},                    {"RJA", R"({"IN": 0, "CF": {"PP": 2}})"},
+        {"REA", R"({"RI": "another", "SI": 1, "RS": 0, "PL": {"1": {"PT": 3}}, "CI": 2, "TI": {"DA": true}})"},
+        {"REA", R"({"RI": "R-17", "SI": 4, "PL": {"4": {"NM": "x"}, "-1": {}, "x": {}}, "CI": 9, "TI": {}})"},
+        {"REA", R"({"RI": "R-17", "SI": "0", "CI": "1", "RS": 42})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.uri) + " " + c.payload);
+        deliverNext(c.uri, c.payload);
+        frames(0.2f);
+        EXPECT_EQ(describe(), before);
+        EXPECT_EQ(game()->getMyPlayer()->getPlayerColor(), Color::RED);
+        EXPECT_EQ(game()->getGameId(), "R-17");
+        EXPECT_EQ(game()->getCurrGameMode(), Mode::ONLINE);
+    }
+    EXPECT_TRUE(controller()->getAllChats()->empty());
+}
+
+TEST_F(LiveMatch, APrivateTableJoinedByCodePlaysThroughTheServer) {
+    room = std::make_unique<GameTestRoom>(server, "TBL9", 2, 2);
+    room->seat(0, "Host");
+    room->setConfig(ValueMap{{"PP", Value(2)}, {"GT", Value(0)}, {"MO", Value(3)}});
+    PageExtra extra = liveOpening(Mode::PRIVATE_TABLE, 2);
+    extra.extras["type"] = "JOIN";
+    extra.extras["text"] = "Finding table...";
+    open(extra);
+    // The private-table popup's join by code.
+    ValueMap payload{{"PI", Value(user->getValueMapInfo())}, {"RI", Value("TBL9")}};
+    NetworkController::sharedController()->send("ga", "RJ", payload);
+    ASSERT_TRUE(ioUntil([] { return game() && game()->getReadyPlayerCount() == 2; })) << describe();
+    EXPECT_EQ(game()->getGameId(), "TBL9");
+    EXPECT_EQ(game()->getMyPlayer()->getPlayerColor(), Color::YELLOW);
+    ASSERT_TRUE(liveUntil([] { return game()->getState() == GAME_RUNNING; }, 10.f));
+
+    // Near the end, the host first to roll; then the user finishes first and takes the prize once.
+    nearTheEnd(1);
+    room->place(2, 1, 99);
+    room->place(2, 2, 99);
+    room->place(2, 3, 99);
+    room->place(2, 4, 65);
+    room->setState(GAME_RUNNING);
+    room->setTurn(0, true);
+    room->skip();
+    room->sendNumbered("XX", ValueMap());
+    ASSERT_TRUE(liveUntil([] { return !controller()->isReconnecting() && fieldOf(Color::YELLOW, 4) == 65; }, 5.f));
+    expectSameBoardAsTheServer();
+    room->roll(0, 1);  // the host moves one field and does not finish
+    room->place(0, 4, 56);
+    ASSERT_TRUE(liveUntil([] { return fieldOf(Color::RED, 4) == 56 && game()->getState() != GAME_TOKEN_MOVING; }, 10.f))
+        << describe();
+    room->nextTurn(2);
+    ASSERT_TRUE(liveUntil([] { return activeColor() == Color::YELLOW; }, 5.f)) << describe();
+    const std::int64_t coins = user->getCoins();
+    room->queueUserRoll({3, 4, 99});
+    const auto isUser = [](LudoColor c) { return c == Color::YELLOW; };
+    ASSERT_GE(userTaps(isUser, [] { return controller()->isGameInResultScreen(); }, 20.f), 1) << describe();
+    EXPECT_EQ(seat(Color::YELLOW)->getRank(), 1);
+    EXPECT_EQ(seat(Color::RED)->getRank(), 2);
+    EXPECT_EQ(user->getCoins(), coins + seat(Color::YELLOW)->getCoinWin());
+}
+
+TEST_F(LiveMatch, ABotsMatchShownAsOnlineEndsOnTheFourthConnectAttempt) {
+    open(opening(Mode::BOTS, 4));
+    ASSERT_TRUE(toFirstTurn());
+    PopupController* popups = PopupController::sharedController();
+    PWEventPublisher::getInstance()->publishEvent(Events::EVENT_ROUTER_RECONNECT, Value(2));
+    EXPECT_FALSE(popups->isPopupOpen());
+    EXPECT_NE(game()->getState(), GAME_STOPPED);
+    PWEventPublisher::getInstance()->publishEvent(Events::EVENT_ROUTER_RECONNECT, Value(3));
+    EXPECT_TRUE(popups->isPopupOpen());
+    EXPECT_EQ(game()->getState(), GAME_STOPPED);
 }
 
 }  // namespace

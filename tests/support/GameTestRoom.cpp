@@ -16,12 +16,14 @@ GameTestRoom::GameTestRoom(GameTestServer& server, std::string roomId, int playe
                        {"MO", Value(1)}};
     _server.on("ga/RJ", [this](GameTestServer&, const GameTestServer::Envelope& e) { onJoin(e); });
     _server.on("ga/DR", [this](GameTestServer&, const GameTestServer::Envelope& e) { onUserRoll(e); });
-    _server.on("ga/RE", [this](GameTestServer&, const GameTestServer::Envelope&) {
-        const ValueMap answer = resyncAnswer();
-        std::lock_guard<std::mutex> lock(_mutex);
-        send("REA", answer, 0);
-        // The answer restarts the numbering.
-        _seq = 0;
+    _server.on("ga/RE", [this](GameTestServer&, const GameTestServer::Envelope& e) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            // After a reconnect the client speaks from its new connection.
+            _connection = e.connection;
+            if (_holdResync) return;
+        }
+        answerResync();
     });
     _server.on("ga/GF", [this](GameTestServer&, const GameTestServer::Envelope& e) {
         ValueMap echo = e.payload;
@@ -71,6 +73,14 @@ void GameTestRoom::sendNumbered(const std::string& uri, const ValueMap& payload)
     send(uri, payload, ++_seq);
 }
 
+void GameTestRoom::answerResync() {
+    const ValueMap answer = resyncAnswer();
+    std::lock_guard<std::mutex> lock(_mutex);
+    send("REA", answer, 0);
+    // The answer restarts the numbering.
+    _seq = 0;
+}
+
 void GameTestRoom::skip() {
     std::lock_guard<std::mutex> lock(_mutex);
     ++_seq;
@@ -96,8 +106,9 @@ void GameTestRoom::onJoin(const GameTestServer::Envelope& e) {
     send("RJA", answer, ++_seq);
 }
 
-void GameTestRoom::onUserRoll(const GameTestServer::Envelope&) {
+void GameTestRoom::onUserRoll(const GameTestServer::Envelope& e) {
     std::lock_guard<std::mutex> lock(_mutex);
+    _connection = e.connection;
     if (_userRolls.empty()) return;
     const Roll roll = _userRolls.front();
     _userRolls.pop_front();

@@ -65,6 +65,9 @@ public:
     void sendNumbered(const std::string& uri, const engine::ValueMap& payload);
     // The next number goes unused: the client sees a gap.
     void skip();
+    // While held, resynchronisation requests go unanswered; answerResync() answers one now.
+    void holdResync(bool hold) { std::lock_guard<std::mutex> l(_mutex); _holdResync = hold; }
+    void answerResync();
 
     // The room as the server keeps it ("REA").
     engine::ValueMap resyncAnswer() const;
@@ -92,6 +95,7 @@ private:
     int _current = -1;
     bool _toRoll = true;
     int _round = 0;
+    bool _holdResync = false;
 };
 
 }  // namespace test_support
