@@ -957,13 +957,21 @@ void BoardController::onRoomJoinAck(const ValueMap& payload) {
     const Value& index = payload.at("IN");
     if (!isWholeNumber(index) || index.asLong() < 0 || index.asLong() > 3) {
         log("match: join answer for seat index %s dropped", index.getDescription().c_str());
+        _isJoinPending = true;
+        schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin), kJoinRetryInterval);
         return;
     }
+    const PageExtra asked = _pageExtra;
     _pageExtra.players = payload.at("CF").asValueMap().at("PP").asInt();
     initNewGame(PageExtra(_pageExtra), true);
     const LudoColor color = colorOfSeatIndex(index, "join answer");
     if (!color) {
-        // The user's seat is not one of this room's: nothing of the answer can be placed.
+        // The user's seat is not one of this room's: the answer is dropped and the join still waits.
+        _activeGame.reset();
+        _activeChat.reset();
+        _pageExtra = asked;
+        _isJoinPending = true;
+        schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin), kJoinRetryInterval);
         return;
     }
     if (_gameBoard) _gameBoard->rotateBoard(color);
@@ -1070,8 +1078,7 @@ bool BoardController::tryPendingAction() {
             // A token choice that the chooser's closing cancelled.
             eraseTopPendingServerAction();
             eraseTopPendingServerAction();
-            tryPendingAction();
-            return true;
+            return tryPendingAction();
         }
         eraseTopPendingServerAction();
         playerTokenSelected(action.payload, fast);

@@ -292,10 +292,13 @@ TEST_F(LiveMatch, QueuedMessagesWaitForTheMoveAndApplyInOrder) {
     // Green rolls a 4: its one token out walks; meanwhile the next player and its roll arrive.
     deliverNext("DR", R"({"IN": 1, "NM": 4})");
     ASSERT_TRUE(liveUntil([] { return game()->getState() == GAME_TOKEN_MOVING; }, 5.f)) << describe();
+    // A token choice that the chooser's closing cancelled is skipped with it.
+    deliverNext("TS", R"({"IN": 1, "TK": 1})");
+    deliverNext("TH", "{}");
     deliverNext("NT", R"({"IN": 2, "TU": -1})");
     deliverNext("DR", R"({"IN": 2, "NM": 5})");
     frames(0.1f);
-    EXPECT_EQ(controller()->getPendingActions().size(), 2u);
+    EXPECT_EQ(controller()->getPendingActions().size(), 4u);
     EXPECT_EQ(activeColor(), Color::GREEN);
 
     ASSERT_TRUE(liveUntil([] { return activeColor() == Color::YELLOW && controller()->getPendingActions().empty(); },
@@ -418,6 +421,28 @@ TEST_F(LiveMatch, ABotsMatchShownAsOnlineEndsOnTheFourthConnectAttempt) {
     PWEventPublisher::getInstance()->publishEvent(Events::EVENT_ROUTER_RECONNECT, Value(3));
     EXPECT_TRUE(popups->isPopupOpen());
     EXPECT_EQ(game()->getState(), GAME_STOPPED);
+}
+
+TEST_F(LiveMatch, AJoinAnswerForNoSeatOfTheRoomIsDroppedAndOnlyTheFirstGoodOneCounts) {
+    open(liveOpening(Mode::ONLINE, 2));
+    deliver("RJA", R"({"IN": 4, "CF": {"PP": 2}, "RI": "a"})", 1);
+    deliver("RJA", R"({"IN": 1, "CF": {"PP": 2}, "RI": "b"})", 1);  // green: no seat of a two-player room
+    EXPECT_EQ(game(), nullptr);
+    frames(5.1f);
+    ASSERT_TRUE(serverGot("RJ"));  // the join is still asked for
+    EXPECT_TRUE(server.received().back().payload.at("RE").asBool());
+
+    deliver("RJA", R"({"IN": 2, "CF": {"PP": 2}, "RI": "ok", "PL": {"0": {"NM": "Host", "PT": 2}}})", 1);
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(game()->getGameId(), "ok");
+    EXPECT_EQ(game()->getMyPlayer()->getPlayerColor(), Color::YELLOW);
+    EXPECT_EQ(seat(Color::RED)->getName(), "Host");
+    // The answer to a repeated join request changes nothing.
+    deliver("RJA", R"({"IN": 0, "CF": {"PP": 2}, "RI": "other"})", 1);
+    EXPECT_EQ(game()->getGameId(), "ok");
+    EXPECT_EQ(game()->getMyPlayer()->getPlayerColor(), Color::YELLOW);
+    frames(5.1f);
+    EXPECT_EQ(server.count("ga", "RJ"), 1u);
 }
 
 }  // namespace
