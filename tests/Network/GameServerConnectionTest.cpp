@@ -268,7 +268,7 @@ TEST_F(GameServerConnectionTest, UserAndGameRoutesReachTheirControllers) {
     ASSERT_TRUE(until([&] { return board->getLastReceivedSeq() == 2 && opens() >= 2; }));
     EXPECT_EQ(board->getActiveGame(), nullptr);  // no join was waiting
     EXPECT_EQ(server.count("us", "ug"), 1u);
-    EXPECT_EQ(SceneController::sharedController()->requestedPage(), "");
+    EXPECT_EQ(SceneController::sharedController()->getCurrentPage(), nullptr);
     EXPECT_TRUE(network->isJoined());
 }
 

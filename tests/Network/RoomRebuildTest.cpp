@@ -7,7 +7,10 @@
 #include "Match/BoardController.h"
 #include "Profile/ConfigController.h"
 #include "SendFixture.h"
+#include "Shell/MainScene.h"
 #include "Shell/SceneController.h"
+#include "Views/GameBoard.h"
+#include "Views/Page.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 
@@ -76,7 +79,8 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
         UserLocalStorage::getInstance()->setLastRoomId("before");
         transport->deliverMessage(R"({"RH": "ga", "PU": "REA", "PY": )" + std::string(c.payload) + "}");
         SceneController* scenes = SceneController::sharedController();
-        EXPECT_EQ(scenes->requestedPage(), c.page);
+        Page* page = scenes->getCurrentPage();
+        EXPECT_EQ(page ? scenes->getMainScene()->getPageName() : std::string(), c.page);
         // The match controller builds the match from the answer it is handed.
         ActiveGame* game = BoardController::sharedController()->getActiveGame();
         if (std::string(c.page).empty()) {
@@ -84,8 +88,9 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
             EXPECT_EQ(UserLocalStorage::getInstance()->getLastRoomId(), "before");
             continue;
         }
-        EXPECT_TRUE(scenes->requestedReapply());
-        const PageExtra& extra = scenes->requestedExtra();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page, static_cast<Page*>(BoardController::sharedController()->getGameBoard()));  // the page the match was told of
+        const PageExtra& extra = page->pageExtra;
         EXPECT_EQ(extra.players, c.players);
         EXPECT_EQ(extra.variation, c.variation);
         EXPECT_EQ(extra.roomType, c.roomType);
@@ -93,6 +98,8 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
         EXPECT_EQ(extra.amount, c.amount);
         EXPECT_EQ(extra.extras.at("text").asString(), c.text);
         ASSERT_NE(game, nullptr);
+        // Only a live room is the answer's: a page opened for no mode starts a match of its own.
+        if (!Mode::isLive(c.mode)) continue;
         EXPECT_EQ(game->getGameId(), payloadRoom(c.payload));
         EXPECT_EQ(game->getCurrGameExtra().players, c.players);
         EXPECT_EQ(game->getCurrGameExtra().roomType, c.roomType);
