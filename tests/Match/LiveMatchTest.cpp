@@ -4,6 +4,8 @@
 #include "ControllerTestSupport.h"
 #include "Core/JsonController.h"
 #include "Core/UserLocalStorage.h"
+#include "Profile/ConfigController.h"
+#include "Shell/SceneController.h"
 #include "Match/BoardHelper.h"
 #include "Network/IPacket.h"
 #include "Network/NetworkController.h"
@@ -39,6 +41,7 @@ protected:
     void TearDown() override {
         room.reset();
         NetworkController::reset();
+        SceneController::reset();
         NetworkController::setProtocolFactory(nullptr);
         NetworkSettings::restoreDefaults();
         UserLocalStorage::getInstance()->setLastRoomId("");
@@ -443,6 +446,36 @@ TEST_F(LiveMatch, AJoinAnswerForNoSeatOfTheRoomIsDroppedAndOnlyTheFirstGoodOneCo
     EXPECT_EQ(game()->getMyPlayer()->getPlayerColor(), Color::YELLOW);
     frames(5.1f);
     EXPECT_EQ(server.count("ga", "RJ"), 1u);
+}
+
+TEST_F(LiveMatch, AnAnswerAfterARestartBuildsTheMatchFromNothing) {
+    ConfigController::sharedController()->getRoomCosts() = ValueMap{{"1", Value(100)}, {"2", Value(500)}};
+    room = std::make_unique<GameTestRoom>(server, "R-42", 4, 1);
+    room->setConfig(ValueMap{{"PP", Value(4)}, {"CS", Value(500)}, {"MO", Value(1)}, {"GT", Value(0)}});
+    for (int i = 0; i < 4; ++i) room->seat(i, i == 1 ? "Me" : "Remote " + std::to_string(i), i == 1 ? 2 : 2);
+    room->place(0, 1, 14);
+    room->place(1, 2, 30);
+    room->place(3, 4, 99);
+    room->setState(GAME_RUNNING);
+    room->setTurn(1, false);
+    // The start-up room check asks; the connection opens the board page for the answer.
+    NetworkController::sharedController()->send("ga", "RE", ValueMap());
+    ASSERT_TRUE(serverGot("RE"));
+    ASSERT_TRUE(ioUntil([] { return game() && game()->getReadyPlayerCount() == 4; })) << describe();
+    ASSERT_NE(controller()->getGameBoard(), nullptr);
+    EXPECT_EQ(game()->getGameId(), "R-42");
+    EXPECT_EQ(UserLocalStorage::getInstance()->getLastRoomId(), "R-42");
+    EXPECT_EQ(game()->getCurrGameExtra().roomType, 2);  // the tier that costs 500
+    EXPECT_EQ(game()->getCurrGameMode(), Mode::ONLINE);
+    // The user's own seat is the user's whatever type the server gave it.
+    ASSERT_NE(game()->getMyPlayer(), nullptr);
+    EXPECT_EQ(game()->getMyPlayer()->getPlayerColor(), Color::GREEN);
+    EXPECT_EQ(game()->getState(), GAME_RUNNING);
+    EXPECT_EQ(activeColor(), Color::GREEN);
+    expectSameBoardAsTheServer();
+    // Its turn waits for a token: the dice are off and the one token out is marked.
+    ASSERT_NE(controller()->getGameBoard()->getDiceButton(Color::GREEN), nullptr);
+    EXPECT_FALSE(controller()->getGameBoard()->getDiceButton(Color::GREEN)->isEnabled());
 }
 
 }  // namespace
