@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -31,6 +32,8 @@ class LiveMatch : public ControllerFixture {
 protected:
     void SetUp() override {
         ControllerFixture::SetUp();
+        // A connection an earlier test made goes elsewhere.
+        NetworkController::reset();
         NetworkSettings::setGameServerUrl(server.url());
         NetworkController::setProtocolFactory([](ProtocolType type) -> NetworkProtocol* {
             return type == ProtocolType::WEB_SOCKET ? WebSocketProtocol::create() : nullptr;
@@ -135,6 +138,15 @@ protected:
     // The next game message in the controller's numbering, handed over as the connection does.
     static void deliverNext(const std::string& uri, const std::string& payloadJson) {
         deliver(uri, payloadJson, controller()->getLastReceivedSeq() + 1);
+    }
+    // Game frames with the server's heartbeat every second, so that the connection stays up.
+    void framesAlive(float seconds) {
+        for (float t = 0.f; t < seconds; t += 1.f) {
+            const std::size_t answered = server.count("ha");
+            server.send(room->connection(), "hb", "");
+            ASSERT_TRUE(ioUntil([&] { return server.count("ha") > answered; }));
+            frames(std::min(1.f, seconds - t));
+        }
     }
     bool layerShown() const { return page->reconnectingLayer && page->reconnectingLayer->isVisible(); }
 
@@ -267,14 +279,14 @@ TEST_F(LiveMatch, UnansweredRequestsStopAfterFiveAndTheNextOpenStartsANewRun) {
     EXPECT_FALSE(layerShown());  // the first request of a run shows nothing
     EXPECT_TRUE(server.received().back().seq == 0);
     for (std::size_t n = 2; n <= 5; ++n) {
-        frames(5.f);
+        framesAlive(5.f);
         ASSERT_TRUE(serverGot("RE", n));
         EXPECT_TRUE(layerShown());
     }
-    frames(5.f);
+    framesAlive(5.f);
     EXPECT_FALSE(controller()->isReconnecting());
     EXPECT_EQ(controller()->getReconnectAttempts(), 0);
-    frames(12.f);
+    framesAlive(12.f);
     EXPECT_EQ(server.count("ga", "RE"), 5u);
     EXPECT_EQ(game()->getState(), GAME_STOPPED);  // the match waits for an answer
 
