@@ -42,8 +42,10 @@ protected:
         ASSERT_TRUE(ioUntil([network] { return network->isJoined(); }));
     }
     void TearDown() override {
-        room.reset();
+        // The client's connection closes first, so that no handler of the room runs any more.
         NetworkController::reset();
+        ioUntil([this] { return server.openConnections().empty(); });
+        room.reset();
         SceneController::reset();
         NetworkController::setProtocolFactory(nullptr);
         NetworkSettings::restoreDefaults();

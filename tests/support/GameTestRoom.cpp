@@ -34,6 +34,8 @@ GameTestRoom::GameTestRoom(GameTestServer& server, std::string roomId, int playe
 
 GameTestRoom::~GameTestRoom() {
     for (const char* key : {"ga/RJ", "ga/DR", "ga/RE", "ga/GF"}) _server.on(key, nullptr);
+    // The last handler that ran is done with the room.
+    std::lock_guard<std::mutex> lock(_mutex);
 }
 
 void GameTestRoom::seat(int index, const std::string& name, int type) {

@@ -11,6 +11,7 @@
 // test tells it where they end: it knows no rules of its own.
 //
 // Thread-safe: the server's handlers run on the server's thread, the test calls from its own.
+// Destroy it once the client's connections have closed: a handler running then would outlive it.
 
 #include <deque>
 #include <mutex>
