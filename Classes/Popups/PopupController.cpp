@@ -141,3 +141,9 @@ void PopupController::onBoxOpenPacket(Packet*) {}
 void PopupController::onRedeemResponse(Packet*) {}
 
 void PopupController::openShopPopup(const std::string&, const std::string&) {}
+
+void PopupController::openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon,
+                                       engine::ValueMapIntKey report) {
+    const int count = gameEndRequest.count + 1;
+    gameEndRequest = GameEndRequest{text, rank, coinsWon, crownsWon, std::move(report), count};
+}

@@ -10,6 +10,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 
 class GenericPopup;
 class IPacket;
@@ -73,6 +74,19 @@ public:
     // Still a minimal stand-in: the watch-ad popup it opens does not exist yet, so nothing opens.
     void openShopPopup(const std::string& title, const std::string& tab);
 
+    // Still a minimal stand-in: the game end popup does not exist yet, so nothing opens; the
+    // request is only kept (lastGameEnd).
+    void openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon, engine::ValueMapIntKey report);
+    struct GameEndRequest {
+        std::string text;
+        int rank = 0;
+        int coinsWon = 0;
+        int crownsWon = 0;
+        engine::ValueMapIntKey report;
+        int count = 0;
+    };
+    const GameEndRequest& lastGameEnd() const { return gameEndRequest; }
+
     // --- answers of the server that belong to popups
     // A room-join answer for the private-table popup; false: not taken (no such popup yet).
     bool onRoomJoinResult(IPacket* packet);
@@ -113,4 +127,5 @@ private:
     std::vector<PopupLayer*> builtPopups;
     // The cached kinds.
     engine::RefPtr<GenericPopup> genericPopup;
+    GameEndRequest gameEndRequest;
 };
