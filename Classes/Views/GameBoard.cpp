@@ -22,6 +22,7 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 #include "Shell/SceneController.h"
+#include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "Views/GameHud.h"
 #include "engine/2d/ActionEase.h"
@@ -59,49 +60,20 @@ constexpr float kTooltipHalfWidth = 120.f;
 constexpr int kFaceTable[7] = {1, 2, 3, 4, 5, 6, 6};
 constexpr int kRollFrames = 18;
 constexpr int kRevealFrames = 12;
-constexpr float kFrameDelay = 0.05f;
 constexpr int kGoalCounterShown = 1;
 
-Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
-
-template <typename T>
-T* childAs(Node* parent, const std::string& name) {
-    return dynamic_cast<T*>(child(parent, name));
-}
-
-std::string colorWord(LudoColor color) { return ViewUtils::getLudoColorAsString(color); }
+using BoardViews::backOut;
+using BoardViews::child;
+using BoardViews::childAs;
+using BoardViews::colorWord;
+using BoardViews::diceFace;
+using BoardViews::playSound;
+using BoardViews::publish;
+using BoardViews::rollAnimation;
+using BoardViews::showFrame;
+using BoardViews::withoutQuery;
 
 LudoColor nextColor(LudoColor color) { return color % 4 + 1; }
-
-SpriteFrame* frameNamed(const std::string& name) {
-    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-}
-
-void showFrame(Sprite* sprite, const std::string& name) {
-    if (!sprite) return;
-    if (SpriteFrame* frame = frameNamed(name)) sprite->initWithSpriteFrame(frame);
-}
-
-std::string diceFace(LudoColor color, int number) { return "dice/" + colorWord(color) + std::to_string(number) + ".png"; }
-
-// `count` rolling frames (2, 3, 4, 5, 6, 1, ...) and then the face; missing frames are left out.
-Animation* rollAnimation(LudoColor color, int count, int face) {
-    std::vector<SpriteFrame*> frames;
-    for (int i = 1; i <= count; ++i) {
-        const int k = i % 6 + 1;
-        if (SpriteFrame* f = frameNamed("dice/" + colorWord(color) + "roll" + std::to_string(k) + ".png")) {
-            frames.push_back(f);
-        }
-    }
-    if (SpriteFrame* f = frameNamed(diceFace(color, face))) frames.push_back(f);
-    return Animation::createWithSpriteFrames(frames, kFrameDelay);
-}
-
-void playSound(const std::string& name) { SoundController::sharedController()->playSound(name); }
-
-void publish(const std::string& name, Value value) {
-    PWEventPublisher::getInstance()->publishEvent(name, std::move(value));
-}
 
 void sendGameMessage(const std::string& uri, const ValueMap& payload) {
     BoardController::sharedController()->sendPacket(uri, payload, true);
@@ -129,15 +101,6 @@ int stackedZOrder(Node* base) {
     const float worldY = base->convertToWorldSpace(base->getPosition()).y;
     return 100 + static_cast<int>(static_cast<float>(visibleHeight) - worldY);
 }
-
-// A picture address without its query and fragment, so no token it carries reaches the crash
-// log.
-std::string withoutQuery(const std::string& url) {
-    const std::size_t end = url.find_first_of("?#");
-    return end == std::string::npos ? url : url.substr(0, end);
-}
-
-ActionInterval* backOut(ActionInterval* action) { return EaseBackOut::create(action); }
 
 }  // namespace
 
@@ -234,18 +197,7 @@ void GameBoard::setUpButtonsAndInitVar(Node* root) {
     if (Node* floating = child(root, "floatingMessage")) floating->setVisible(false);
 
     emitterHolder = child(root, "emitterHolder");
-    if (emitterHolder) {
-        if (ParticleSystem* burst = ParticleExplosion::createWithTotalParticles(100)) {
-            emitter = burst;
-            burst->setStartColor(Color4F::WHITE);
-            burst->setEndColor(Color4F::YELLOW);
-            burst->setPosition(Vec2::ZERO);
-            emitterHolder->addChild(burst);
-            burst->setSpeed(200.f);
-            burst->setTexture(Director::getInstance()->getTextureCache()->addImage("star.png"));
-            burst->setVisible(false);
-        }
-    }
+    if (ParticleSystem* burst = BoardViews::makeFireworks(emitterHolder)) emitter = burst;
 
     tooltipNode = child(root, "tooltip");
     if (tooltipNode) {
@@ -324,19 +276,7 @@ void GameBoard::setUpButtonsAndInitVar(Node* root) {
         }
         setRollAndNameView(panel, true);
         if (Node* result = child(panel, "resultNode")) result->setVisible(false);
-        if (auto* sprite = childAs<Sprite>(panel, "roundTimer")) {
-            if (ProgressTimer* ring = ProgressTimer::create(sprite)) {
-                ring->setType(ProgressTimer::Type::RADIAL);
-                ring->setReverseDirection(true);
-                ring->setPosition(sprite->getPosition());
-                ring->setScale(sprite->getScaleX(), sprite->getScaleY());
-                ring->setPercentage(100.f);
-                panel->addChild(ring, 99);
-                ring->setVisible(false);
-                roundTimers[color] = ring;
-                sprite->removeFromParent();
-            }
-        }
+        if (ProgressTimer* ring = BoardViews::makeTurnTimer(panel)) roundTimers[color] = ring;
         if (Node* speech = child(panel, "speech")) {
             speechNodes[color] = speech;
             speech->setVisible(false);
@@ -468,10 +408,7 @@ void GameBoard::setPlayerInfo(Player* player) {
             path,
             [picture](Texture2D* texture) {
                 DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Game Loading profile callback");
-                if (!texture) return;
-                picture->initWithTexture(texture);
-                const float height = texture->getContentSize().height;
-                if (height > 0.f) picture->setScale(40.f / height);
+                BoardViews::showPicture(picture, texture);
             },
             this);
     }
@@ -541,11 +478,7 @@ void GameBoard::toggleBoard(bool show) {
 // --- panel views
 
 void GameBoard::setRollAndNameView(Node* panel, bool showName) {
-    if (!panel) return;
-    for (const char* name : {"level", "name", "lifeline"}) {
-        if (Node* node = child(panel, name)) node->setVisible(showName);
-    }
-    if (Node* rolled = child(panel, "rolledNumbers")) rolled->setVisible(!showName);
+    BoardViews::setRollAndNameView(panel, showName);
 }
 
 void GameBoard::setPlayerViewState(LudoColor color, bool active, bool canRoll) {
@@ -580,8 +513,7 @@ void GameBoard::removeListeners() {
 }
 
 void GameBoard::chatSettingToggle(Value) {
-    Node* button = child(child(rootNode, "extramenu"), "chatOpenBtn");
-    if (Node* off = child(button, "enabled")) off->setVisible(!UserController::sharedController()->isChatOn());
+    BoardViews::chatSettingToggle(rootNode);
 }
 
 // --- status display
@@ -649,14 +581,7 @@ void GameBoard::showTurnPointer(LudoColor color) { turnPointer(color, false); }
 void GameBoard::hideAllTurnPointer(LudoColor color) { turnPointer(color, true); }
 
 void GameBoard::updateTurns(LudoColor color, int missed) {
-    Node* lifeline = child(getPlayerNode(color), "lifeline");
-    for (int k = 1; k <= 3; ++k) {
-        Node* heart = child(lifeline, "heart" + std::to_string(k));
-        if (!heart) continue;
-        const bool lost = k <= missed;
-        heart->setColor(lost ? Color3B::GRAY : Color3B::GREEN);
-        heart->setScale(lost ? 0.35f : 0.5f);
-    }
+    BoardViews::updateTurns(getPlayerNode(color), missed);
 }
 
 void GameBoard::showFloatingMessage(Value text, bool autoHide) {
@@ -678,14 +603,7 @@ void GameBoard::hideReconnectingLayer() {
 
 void GameBoard::showChat(LudoColor color, const std::string& text) {
     auto found = speechNodes.find(color);
-    if (found == speechNodes.end() || !found->second) return;
-    Node* speech = found->second;
-    ViewUtils::findAndSetText(speech, "message", text);
-    speech->stopAllActions();
-    speech->setScale(0.8f);
-    speech->setVisible(true);
-    speech->runAction(ScaleTo::create(0.25f, 1.f));
-    speech->runAction(Sequence::create(DelayTime::create(4.f), Hide::create()));
+    if (found != speechNodes.end()) BoardViews::showChat(found->second, text);
 }
 
 void GameBoard::setChatLayerDirty() {
@@ -693,25 +611,7 @@ void GameBoard::setChatLayerDirty() {
 }
 
 void GameBoard::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
-    Gift* gift = ConfigController::sharedController()->getGiftById(giftId);
-    if (!gift || !gift->isValid()) return;
-    Node* start = child(getPlayerNode(from), "gift");
-    Node* target = child(getPlayerNode(to), "gift");
-    if (!start || !target) return;
-    Sprite* sprite = Sprite::createWithSpriteFrame(gift->getSpriteFrame());
-    if (!sprite) return;
-    addChild(sprite, 0);
-    sprite->setPosition(start->convertToWorldSpace(start->getPosition()));
-    sprite->setScale(1.f);
-    for (const char* pulsing : {"9", "11", "12", "4", "1"}) {
-        if (giftId == pulsing) {
-            sprite->runAction(RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.9f))));
-            break;
-        }
-    }
-    sprite->runAction(Sequence::create(MoveTo::create(1.5f, target->convertToWorldSpace(target->getPosition())),
-                                       DelayTime::create(10.f), RemoveSelf::create()));
+    BoardViews::giftSendAnimation(this, child(getPlayerNode(from), "gift"), child(getPlayerNode(to), "gift"), giftId);
 }
 
 void GameBoard::onPlayerLeft(LudoColor color) {
@@ -810,17 +710,7 @@ void GameBoard::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
         sendGameMessage(GAME_URI::TOKEN_MOVE, ValueMap{{"NM", Value(number)}, {"TK", Value(token)}});
         onNumberSelection(number, token);
     } else if (name == "chatOpenBtn") {
-        if (UserController::sharedController()->isChatOn()) {
-            if (chatLayer) chatLayer->openChatBox();
-        } else {
-            PopupController::sharedController()->openGenericPopup(
-                "Want to Enable Chat?", "You have disabled the chat. Do you want to enable it again ?", "YES", "NO",
-                [] {
-                    UserController::sharedController()->toggleChat(true);
-                    PopupController::sharedController()->closePopup(false);
-                },
-                [] { PopupController::sharedController()->closePopup(false); }, false);
-        }
+        BoardViews::chatButtonPressed(chatLayer);
     } else if (name == "giftButton") {
         countActivity(StatCounter::Activity, "open_gift");
         if (chatLayer) chatLayer->openGiftBox(button->getTag());
@@ -939,7 +829,7 @@ void GameBoard::playerDiceRollAgain(LudoColor color, bool enable) {
 }
 
 void GameBoard::setDiceButtonOpacity(Node* button, int opacity) {
-    if (Node* base = child(button, "base")) base->setOpacity(static_cast<std::uint8_t>(opacity));
+    BoardViews::setDiceButtonOpacity(button, opacity);
 }
 
 void GameBoard::hideDiceSpinnerNode() {
@@ -949,13 +839,7 @@ void GameBoard::hideDiceSpinnerNode() {
 }
 
 void GameBoard::wobbleImage(LudoColor color) {
-    Node* panel = getPlayerNode(color);
-    Node* shadow = child(panel, "imageshadow");
-    Node* image = child(panel, "imageBase");
-    if (!shadow || !image) return;
-    for (Node* node : {shadow, image}) {
-        node->runAction(Sequence::create(ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 1.f)));
-    }
+    BoardViews::wobbleImage(getPlayerNode(color));
 }
 
 void GameBoard::updateRolledNumber(Player* player) {
@@ -1331,13 +1215,7 @@ void GameBoard::hidePiece(LudoColor color, int token) {
 }
 
 void GameBoard::playEmitterAnimation() {
-    if (emitter) {
-        emitter->stopSystem();
-        emitter->resetSystem();
-        emitter->setVisible(true);
-        emitter->start();
-    }
-    playSound("fireworks2.mp3");
+    BoardViews::playFireworks(emitter.get());
 }
 
 void GameBoard::updatePiecesInGoal(LudoColor color, int count, Node* node) {
