@@ -20,6 +20,7 @@
 #include "Match/Piece.h"
 #include "Match/Player.h"
 #include "Popups/PopupController.h"
+#include "Popups/PopupLayer.h"
 #include "Profile/AnalyticsController.h"
 #include "Profile/ConfigController.h"
 #include "Profile/ProfileSettings.h"
@@ -37,6 +38,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputInjector.h"
+#include "engine/ui/NodePath.h"
+#include "engine/ui/Text.h"
 #include "support/ClockGuard.h"
 #include "support/UiFixture.h"
 
@@ -217,6 +220,23 @@ protected:
         return framesUntil(
             [color] { return game() && game()->getActivePlayerIndex() == color && game()->getState() == GAME_RUNNING; },
             seconds);
+    }
+
+    // The title and text of the top popup ("" when none is open or it shows no such text).
+    static std::string topPopupText(const char* name) {
+        PopupController* popups = PopupController::sharedController();
+        engine::Node* popup = popups->getPopup(popups->getOpenCount());
+        if (!popup || !popups->isPopupOpen()) return "";
+        const std::vector<engine::Node*> found = engine::findAllNodesByPath(popup, name);
+        auto* text = found.empty() ? nullptr : dynamic_cast<engine::ui::Text*>(found.back());
+        return text ? text->getString() : "";
+    }
+    static std::string topPopupTitle() { return topPopupText("popupHeader"); }
+    // Taps a button of the top popup with the finger.
+    bool tapPopupButton(const std::string& name) {
+        PopupController* popups = PopupController::sharedController();
+        engine::Node* popup = popups->getPopup(popups->getOpenCount());
+        return popup && input.tapNode(popup, name) == engine::InputInjector::TapResult::TAPPED;
     }
 
     static std::string describe() {
