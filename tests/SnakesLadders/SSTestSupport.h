@@ -236,7 +236,9 @@ protected:
     bool tapPopupButton(const std::string& name) {
         PopupController* popups = PopupController::sharedController();
         engine::Node* popup = popups->getPopup(popups->getOpenCount());
-        return popup && input.tapNode(popup, name) == engine::InputInjector::TapResult::TAPPED;
+        if (!popup) return false;
+        const std::vector<engine::Node*> found = engine::findAllNodesByPath(popup, name);
+        return !found.empty() && input.tapNode(found.back()) == engine::InputInjector::TapResult::TAPPED;
     }
 
     static std::string describe() {
