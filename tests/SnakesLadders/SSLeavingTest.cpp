@@ -107,7 +107,7 @@ TEST_F(SSLeavingTest, AfterASoftRestartNothingOfTheOldMatchRunsAndTheNextOnePlay
     place(Color::RED, 94);
     ASSERT_TRUE(userRolls(6));
     ASSERT_TRUE(framesUntil([] { return controller()->isGameInResultScreen(); }, 4.f)) << describe();
-    EXPECT_EQ(PopupController::sharedController()->lastGameEnd().rank, 1);
+    EXPECT_EQ(topPopupText("gameOverLarge"), "Rank #1");
     EXPECT_GT(user->getCoins(), 5000 - kFee);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Match/BoardHelper.h"
+#include "Popups/GameEndPopup.h"
 #include "SSTestSupport.h"
 
 using namespace engine;
@@ -15,8 +16,13 @@ protected:
         const PageExtra extra = opening();
         return BoardHelper::getGameReward(extra.battleMode, extra.variation, extra.roomType, 2).firstCoins;
     }
-    static const PopupController::GameEndRequest& result() {
-        return PopupController::sharedController()->lastGameEnd();
+    // The result popup on top: its rank title and its message.
+    static bool resultShows(const std::string& title, const std::string& message) {
+        PopupController* popups = PopupController::sharedController();
+        if (!dynamic_cast<GameEndPopup*>(popups->getPopup(popups->getOpenCount()))) return false;
+        EXPECT_EQ(topPopupText("gameOverLarge"), title);
+        EXPECT_EQ(topPopupText("gameOverSmall"), message);
+        return topPopupText("gameOverLarge") == title && topPopupText("gameOverSmall") == message;
     }
     static std::string floatingText(SaanpSeedhiPage* p) {
         auto* text = dynamic_cast<ui::Text*>(findNodeByPath(p->floatingMessageNode, "text"));
@@ -39,10 +45,8 @@ TEST_F(SSMatchEndTest, TheUserAtOneHundredWinsThePrizeOnce) {
     ASSERT_TRUE(framesUntil([] { return controller()->isGameInResultScreen(); }, 4.f)) << describe();
     EXPECT_EQ(countEvents(Events::EVENT_SS_REACHED_END), 1);
     EXPECT_EQ(countSounds("fireworks2.mp3"), 1);
-    EXPECT_EQ(result().count, 1);
-    EXPECT_EQ(result().text, "Good Game");
-    EXPECT_EQ(result().rank, 1);
-    EXPECT_EQ(result().coinsWon, firstPrize());
+    EXPECT_TRUE(resultShows("Rank #1", "Good Game"));
+    EXPECT_EQ(seat(Color::RED)->getCoinWin(), firstPrize());
     EXPECT_EQ(seat(Color::BLUE)->getRank(), 2);
     EXPECT_EQ(user->getCoins(), 5000 - kFee + firstPrize());
     EXPECT_EQ(controller()->getGameExitWarnMessage(),
@@ -57,14 +61,15 @@ TEST_F(SSMatchEndTest, TheUserAtOneHundredWinsThePrizeOnce) {
     PWEventPublisher::getInstance()->publishEvent(Events::EVENT_ROUTER_RECONNECT, Value(3));
     frames(5.f);
     EXPECT_EQ(user->getCoins(), 5000 - kFee + firstPrize());
-    EXPECT_EQ(result().count, 1);
     EXPECT_EQ(game()->getState(), GAME_ENDED);
     EXPECT_EQ(boxOf(Color::BLUE), 0);
-    EXPECT_FALSE(PopupController::sharedController()->isPopupOpen());
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+    EXPECT_TRUE(resultShows("Rank #1", "Good Game"));
 
     // The back key leaves a finished match at once, for the lobby on the next pass.
     input.pressBack();
     EXPECT_EQ(game(), nullptr);
+    EXPECT_FALSE(PopupController::sharedController()->isPopupOpen());
     frames(0.1f);
     EXPECT_EQ(SceneController::sharedController()->requestedPage(), PageNames::PAGE_LOBBY);
 }
@@ -74,9 +79,9 @@ TEST_F(SSMatchEndTest, TheBotAtOneHundredLeavesTheUserSecondWithNothing) {
     place(Color::RED, 94);
     nextRoll(6);
     ASSERT_TRUE(framesUntil([] { return controller()->isGameInResultScreen(); }, 8.f)) << describe();
-    EXPECT_EQ(result().text, "Good Game");
-    EXPECT_EQ(result().rank, 2);
-    EXPECT_EQ(result().coinsWon, 0);
+    EXPECT_TRUE(resultShows("Well Tried.", "Good Game"));
+    EXPECT_EQ(seat(Color::BLUE)->getRank(), 2);
+    EXPECT_EQ(seat(Color::BLUE)->getCoinWin(), 0);
     EXPECT_EQ(user->getCoins(), 5000 - kFee);
 }
 
@@ -117,7 +122,6 @@ TEST_F(SSMatchEndTest, TheUsersThirdMissEndsTheMatchWithoutPrizeAndGoesToTheLobb
     EXPECT_EQ(topPopupText("normalContent"), "You missed 3 turns. So your game has ended.");
     EXPECT_TRUE(PopupController::sharedController()->isTopPopupStubborn());
     EXPECT_EQ(seat(Color::RED)->getRank(), -1);
-    EXPECT_EQ(result().count, 0);
     // The stopped match stays stopped behind the popup, and the back key cannot close it.
     events.clear();
     frames(5.f);
@@ -140,13 +144,11 @@ TEST_F(SSMatchEndTest, TheBotsThirdMissEndsTheMatchInTheUsersFavourPaidOnce) {
     botTimesOut();
     EXPECT_TRUE(controller()->isGameInResultScreen());
     EXPECT_TRUE(seat(Color::BLUE)->hasGameLeft());
-    EXPECT_EQ(result().count, 1);
-    EXPECT_EQ(result().text, "Game ended because opponent left.");
-    EXPECT_EQ(result().rank, 1);
+    EXPECT_TRUE(resultShows("Rank #1", "Game ended because opponent left."));
     EXPECT_EQ(user->getCoins(), 5000 - kFee + firstPrize());
     // The bot's pending press runs into an ended match and changes nothing.
     frames(4.f);
-    EXPECT_EQ(result().count, 1);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
     EXPECT_EQ(user->getCoins(), 5000 - kFee + firstPrize());
 }
 
