@@ -156,3 +156,14 @@ TEST_F(SSMatchTurnTest, TheBotPlaysItsTurnsByPressingItsOwnDice) {
     EXPECT_EQ(game()->getActivePlayerIndex(), Color::BLUE);
     EXPECT_EQ(boxOf(Color::BLUE), 0);
 }
+
+TEST_F(SSMatchTurnTest, TheStartIsCountedOnlyWhenTheUserPlaysRed) {
+    for (LudoColor user : {Color::RED, Color::BLUE}) {
+        SCOPED_TRACE(user);
+        StatsController::reset();
+        openWithUserOn(user);
+        // The fee is charged either way (see above); only the count differs.
+        const std::string queued = StatsController::sharedController()->serializeCounterQueue();
+        EXPECT_EQ(queued.find("|game,1,start,2ss,") != std::string::npos, user == Color::RED) << queued;
+    }
+}
