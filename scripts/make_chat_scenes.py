@@ -39,10 +39,11 @@ def chat_box():
             {"name": "gradient", "position": [0, 0]},
             {"kind": "scrollview", "name": "scrollView", "anchor": [0, 0], "position": [0, 50],
              "size": [WIDTH, 340], "direction": "vertical"},
-            {"name": "editboxBase", "anchor": [0, 0], "position": [5, 5], "size": [220, 36]},
-            button("sendButton", [262, 23], [66, 36], "greenbtn.9.png", title="Send", titleFontSize=12),
-            button("closeButton", [280, 400], [30, 30], "roundbtnalizarin.9.png", title="X", titleFontSize=12),
-            text("textLeft", "65 left", [262, 46], 8),
+            # The bottom row, below the list whatever the screen's height: field, send, close.
+            {"name": "editboxBase", "anchor": [0, 0], "position": [5, 5], "size": [172, 36]},
+            button("sendButton", [207, 23], [56, 36], "greenbtn.9.png", title="Send", titleFontSize=12),
+            button("closeButton", [267, 23], [56, 36], "roundbtnalizarin.9.png", title="Close", titleFontSize=12),
+            text("textLeft", "65 left", [150, 46], 8),
         ],
     }
     gifts = []

@@ -171,6 +171,33 @@ TEST_F(ChatInMatchTest, TheUsersLineShowsInTheHistoryAndAsTheBubbleOfTheirColour
     EXPECT_EQ(chat()->getHistoryList()->getItems(), nullptr);
 }
 
+TEST_F(ChatInMatchTest, AnotherPlayersLineArrivingWhileThePanelIsOpenShowsAtTheNextOpening) {
+    openMatch(4);
+    // Not red: against bots the chat takes red as the user's provisional colour.
+    LudoColor other = Color::NONE;
+    for (LudoColor c : {Color::GREEN, Color::YELLOW, Color::BLUE}) {
+        if (c != me && !Color::isSeat(other)) other = c;
+    }
+    controller()->onNewChatReceieved(other, "first");
+    ASSERT_EQ(tapPage("extramenu/chatOpenBtn"), InputInjector::TapResult::TAPPED);
+    ASSERT_EQ(chat()->getHistoryList()->getCards().size(), 1u);
+
+    // What the controller does with a chat message from the server.
+    controller()->onNewChatReceieved(other, "second");
+    EXPECT_TRUE(chat()->isDirty());
+    Director::getInstance()->mainLoop(kFrame);
+    EXPECT_EQ(chat()->getHistoryList()->getCards().size(), 1u);
+    EXPECT_TRUE(page->speechNodes[other]->isVisible());
+    ASSERT_EQ(input.tapNode(chat()->getChatPanel(), "closeButton"), InputInjector::TapResult::TAPPED);
+    ASSERT_EQ(tapPage("extramenu/chatOpenBtn"), InputInjector::TapResult::TAPPED);
+    const auto& cards = chat()->getHistoryList()->getCards();
+    ASSERT_EQ(cards.size(), 2u);
+    Node* newest = cards.back()->getChildren().front()->getChildByName("speech");
+    EXPECT_EQ(textOf(newest->getChildByName("message")), "second");
+    EXPECT_FLOAT_EQ(cards.back()->getPositionY(), 0.f);
+    EXPECT_FLOAT_EQ(newest->getPositionX(), 300.f - (200.f + 20.f));  // another player's side
+}
+
 TEST_F(ChatInMatchTest, AGiftToAnotherPlayerIsChargedOnceAndFliesFromTheUserToThem) {
     openMatch(4);
     const LudoColor to = opponent();
