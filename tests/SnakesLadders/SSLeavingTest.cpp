@@ -9,7 +9,6 @@
 #include "Views/ChatLayer.h"
 #include "Views/Custom/PWScrollView.h"
 #include "SSTestSupport.h"
-#include "Shell/StateMachineController.h"
 #include "SnakesLadders/SaanpSeedhiBot.h"
 #include "SnakesLadders/SaanpSeedhiGame.h"
 #include "engine/base/Scheduler.h"
@@ -94,7 +93,17 @@ TEST_F(SSLeavingTest, TheBackKeyAsksAndYesLeaves) {
 TEST_F(SSLeavingTest, AfterASoftRestartNothingOfTheOldMatchRunsAndTheNextOnePlaysToItsEnd) {
     openWithUserOn(Color::BLUE);
     // The bot's press is pending and its walk may follow: the restart drops both.
-    StateMachineController::sharedController()->reloadGame();
+    // What the soft restart does to what the match relies on (without re-entering the start-up
+    // flow, which would replace this scene): the restartable controllers, every timer and
+    // every listener go; this controller stays.
+    UserController::reset();
+    PopupController::reset();
+    Director* director = Director::getInstance();
+    director->getScheduler()->unscheduleAll();
+    director->reregisterActionManager();
+    director->getEventDispatcher()->removeAllEventListeners();
+    PWEventListener::removeAllListener();
+    PWEventPublisher::reset();
     frames(6.f);
     EXPECT_TRUE(seat(Color::RED)->getRolledNumbers().empty());
     EXPECT_EQ(game()->getActivePlayerIndex(), Color::RED);
