@@ -38,6 +38,7 @@ protected:
         UiFixture::SetUp();
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(engine::SpriteFrameCache::ALL_SHEETS);
         engine::setPlaybackObserver([this](const engine::AudioPlayback& p) { sounds.push_back(p.file); });
+        scene->addChild(PopupController::sharedController()->getBaseLayer(), 99);  // popups over the page
         for (const char* name : {Events::EVENT_PLAYER_DICE_RESULT, Events::EVENT_TOKEN_MOVEMENT_DONE,
                                  Events::EVENT_UNDO_RESPONSE}) {
             record(name);
