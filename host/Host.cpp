@@ -43,7 +43,7 @@ HostLoop::NodeTapper injectorTapper() {
 }  // namespace
 
 int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper,
-            HostLoop::Summary* summary) {
+            HostLoop::Summary* summary, const HostLoop::BetweenFrames& betweenFrames) {
     log.setQuiet(options.quiet);
     log.setTime(0.0);
 
@@ -96,7 +96,9 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
                               engine::targetPlatformName(options.platform) + ", " +
                               (options.realtime ? "real clock" : "virtual clock") + ", resources " +
                               files->getResourceRoot() + ", files " + files->getWritablePath());
-        if (options.autoplay) log.event("host", "autoplay is not available yet; the run goes on without it");
+        if (options.autoplay && options.match.empty()) {
+            log.event("host", "autoplay plays a match opened with --match; the run goes on without it");
+        }
 
         const bool gameRegistered = engine::hasApplicationFactory();
         engine::Application* app = engine::androidStartHook(nullptr);
@@ -115,6 +117,7 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
             // Taps by node path go through the widget layer's injector unless a caller
             // (a test) hands in its own.
             loop.setNodeTapper(tapper ? tapper : injectorTapper());
+            loop.setBetweenFrames(betweenFrames);
             status = loop.run(*app);
             const HostLoop::Summary& result = loop.summary();
             char text[160];

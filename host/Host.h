@@ -10,7 +10,9 @@ namespace host {
 // engine runs alone), the loop, then the engine torn down and the temporary folder removed.
 // Returns the exit status: 0, 1 when the run could not start or launch failed, 2 for a
 // script or folder that cannot be used. The summary, when given, receives the loop's.
+//
+// A between-frames hook, when given, goes to the loop (the match autoplay is one).
 int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper = {},
-            HostLoop::Summary* summary = nullptr);
+            HostLoop::Summary* summary = nullptr, const HostLoop::BetweenFrames& betweenFrames = {});
 
 }  // namespace host

@@ -7,8 +7,11 @@
 
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
+#include "engine/2d/RenderTexture.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 
 namespace host {
 
@@ -103,6 +106,10 @@ int HostLoop::loop(engine::Application& app) {
             if (director->isEndRequested()) break;
         }
         if (director->isEndRequested()) continue;
+        if (_betweenFrames) {
+            _betweenFrames(gameTime);
+            if (director->isEndRequested()) continue;
+        }
 
         float dt = director->getAnimationInterval();
         if (_settings.realtime) {
@@ -170,6 +177,34 @@ void HostLoop::deliver(const HostEvent& event, engine::Application& app) {
             _log.event("foreground", "the application comes back");
             app.applicationWillEnterForeground();
             break;
+        case HostAction::Screenshot:
+            screenshot(event);
+            break;
+    }
+}
+
+void HostLoop::screenshot(const HostEvent& event) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    if (!scene) {
+        _log.event("screenshot", event.path + ": no running scene");
+        return;
+    }
+    const engine::Size window = director->getWinSize();
+    engine::RefPtr<engine::RenderTexture> picture(
+        engine::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height)));
+    if (!picture) {
+        _log.event("screenshot", event.path + ": no picture of the window's size");
+        return;
+    }
+    picture->begin();
+    scene->visit();
+    picture->end();
+    const std::string fullPath = engine::FileUtils::getInstance()->getWritablePath() + event.path;
+    if (picture->saveToFile(event.path, engine::Image::Format::PNG, true)) {
+        _log.event("screenshot", fullPath);
+    } else {
+        _log.event("screenshot", fullPath + ": not written");
     }
 }
 

@@ -44,6 +44,10 @@ public:
 
     // Without a tapper, tapnode events are logged and skipped.
     void setNodeTapper(NodeTapper tapper) { _tapper = std::move(tapper); }
+    // Runs on each turn of the loop before its frame, after the scripted events that are due,
+    // with the game time; it may tap like a scripted event.
+    using BetweenFrames = std::function<void(double gameSeconds)>;
+    void setBetweenFrames(BetweenFrames hook) { _betweenFrames = std::move(hook); }
 
     // Application::run with this loop; returns its result.
     int run(engine::Application& app);
@@ -54,11 +58,14 @@ private:
     int loop(engine::Application& app);
     void deliver(const HostEvent& event, engine::Application& app);
     void tap(const HostEvent& event);
+    // The running scene drawn at the window's size, saved as a PNG in the writable folder.
+    void screenshot(const HostEvent& event);
 
     HostLog& _log;
     LoopSettings _settings;
     std::vector<HostEvent> _events;
     NodeTapper _tapper;
+    BetweenFrames _betweenFrames;
     Summary _summary;
 };
 

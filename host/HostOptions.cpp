@@ -60,6 +60,19 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions* options, st
             if (!flag(&parsed.quiet)) return false;
         } else if (name == "--autoplay") {
             if (!flag(&parsed.autoplay)) return false;
+        } else if (name == "--fast") {
+            if (!flag(&parsed.fast)) return false;
+        } else if (name == "--match") {
+            if (!takeValue() || (value != "bots" && value != "passplay")) {
+                return fail("--match needs bots or passplay");
+            }
+            parsed.match = value;
+        } else if (name == "--players") {
+            double players = 0.0;
+            if (!takeValue() || !parseNumber(value, &players) || (players != 2.0 && players != 3.0 && players != 4.0)) {
+                return fail("--players needs 2, 3 or 4");
+            }
+            parsed.players = static_cast<int>(players);
         } else if (name == "--frames") {
             double frames = 0.0;
             if (!takeValue()) return fail("--frames needs a number");
@@ -116,13 +129,21 @@ const char* usageText() {
            "                        at 4 background\n"
            "                        at 100 foreground\n"
            "                        at 5 tapnode root/mainMenu/button1\n"
+           "                        at 6 screenshot end.png (the screen, in the writable folder)\n"
            "  --event LINE        one more script line, for example --event \"at 1 back\"\n"
            "  --frame-size WxH    the device's screen in pixels (default 720x1280)\n"
            "  --platform NAME     the platform the game is told (default android)\n"
            "  --resources DIR     the resource folder (default: the repository's Resources/)\n"
            "  --writable DIR      the folder for the game's own files (default: a fresh temporary\n"
            "                      folder, removed at the end)\n"
-           "  --autoplay          not available yet\n"
+           "  --match KIND        open the board page directly for a match: bots (you against\n"
+           "                      bots, shown as an online search) or passplay (pass-and-play);\n"
+           "                      the run ends at the result (default length: up to 2 h of game\n"
+           "                      time)\n"
+           "  --players N         seats of that match: 2, 3 or 4 (default 4)\n"
+           "  --fast              the fast variant\n"
+           "  --autoplay          with --match, taps for the players on this device: the dice,\n"
+           "                      then a movable token and a number\n"
            "  --quiet             print problems only\n"
            "  --help              this text\n";
 }

@@ -20,6 +20,11 @@ struct HostOptions {
     std::string writablePath;  // "": a fresh temporary folder for the run
     bool quiet = false;
     bool autoplay = false;
+    // A match opened directly on the board page: "bots" (against bots shown as an online
+    // search) or "passplay" (pass-and-play on one device); "" for none.
+    std::string match;
+    int players = 4;    // seats of that match: 2, 3 or 4
+    bool fast = false;  // the fast variant
     bool help = false;
 };
 

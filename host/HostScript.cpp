@@ -32,12 +32,20 @@ struct NamedAction {
 constexpr NamedAction kActions[] = {
     {"tap", HostAction::Tap, 2},         {"tapnode", HostAction::TapNode, 1},
     {"back", HostAction::Back, 0},       {"background", HostAction::Background, 0},
-    {"foreground", HostAction::Foreground, 0},
+    {"foreground", HostAction::Foreground, 0}, {"screenshot", HostAction::Screenshot, 1},
 };
 
 bool validPath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
     return path.find("//") == std::string::npos;
+}
+
+// A plain file name: it lands in the writable folder and nowhere else.
+bool validPictureName(const std::string& name) {
+    const std::string ext = ".png";
+    if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+    if (name.front() == '.') return false;
+    return name.find_first_of("/\\") == std::string::npos;
 }
 
 }  // namespace
@@ -69,7 +77,10 @@ HostScript::LineResult HostScript::parseLine(const std::string& line, HostEvent*
     if (!found) return bad("unknown action \"" + w[2] + "\"");
     const std::size_t given = w.size() - 3;
     if (given < found->arguments) {
-        return bad(std::string(found->name) + (found->action == HostAction::Tap ? " needs x and y" : " needs a node path"));
+        const char* needs = found->action == HostAction::Tap          ? " needs x and y"
+                            : found->action == HostAction::Screenshot ? " needs a file name"
+                                                                      : " needs a node path";
+        return bad(std::string(found->name) + needs);
     }
     if (given > found->arguments) return bad("unexpected \"" + w[3 + found->arguments] + "\"");
 
@@ -87,6 +98,9 @@ HostScript::LineResult HostScript::parseLine(const std::string& line, HostEvent*
         parsed.y = static_cast<float>(y);
     } else if (found->action == HostAction::TapNode) {
         if (!validPath(w[3])) return bad("bad node path \"" + w[3] + "\"");
+        parsed.path = w[3];
+    } else if (found->action == HostAction::Screenshot) {
+        if (!validPictureName(w[3])) return bad("bad picture name \"" + w[3] + "\": a file name ending in .png");
         parsed.path = w[3];
     }
     if (event) *event = parsed;

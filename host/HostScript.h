@@ -6,14 +6,15 @@
 namespace host {
 
 // What the host does to the game at a scripted time.
-enum class HostAction { Tap, TapNode, Back, Background, Foreground };
+enum class HostAction { Tap, TapNode, Back, Background, Foreground, Screenshot };
 
 struct HostEvent {
     double at = 0.0;  // seconds of game time from the start of the run
     HostAction action = HostAction::Back;
     float x = 0.f;     // tap: a point in design space
     float y = 0.f;
-    std::string path;  // tapnode: names from the running scene down, "root/mainMenu/button1"
+    std::string path;  // tapnode: names from the running scene down, "root/mainMenu/button1";
+                       // screenshot: the picture's file name
     std::string origin;  // where it was written, "run.script:3"
 };
 
@@ -29,6 +30,7 @@ struct ScriptProblem {
 //     at 3 back                the back key, pressed and released
 //     at 4 background          the application goes to the background
 //     at 100 foreground        ... and comes back
+//     at 6 screenshot end.png  the running scene's picture, in the writable folder
 // Blank lines and everything from a word starting with "#" on are ignored. Bad lines are
 // kept as problems and skipped; events come out ordered by time, equal times as written.
 class HostScript {

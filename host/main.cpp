@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Host.h"
+#include "match/MatchHost.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::HostLog log(stdout, stderr);
-    return host::runHost(options, log);
+    const host::HostLoop::BetweenFrames betweenFrames = host::prepareMatchRun(options, log);
+    return host::runHost(options, log, {}, nullptr, betweenFrames);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"
@@ -312,16 +313,37 @@ void ActiveGame::_setRank(Player* seat, int rank) {
     user->updateXP(crowns, true);
 }
 
+namespace {
+// The result screen has a row per rank 1 to 4.
+constexpr int kMaxReportRank = 4;
+}  // namespace
+
 ValueMapIntKey ActiveGame::getGameEndReport() const {
     ValueMapIntKey report;
-    for (const auto& entry : _players) {
-        const Player* seat = entry.second.get();
+    auto lineOf = [](const Player* seat) {
         ValueMap line;
         line["color"] = seat->getPlayerColor();
         line["name"] = seat->getName();
         if (seat->getCoinWin() > 0) line["coinWin"] = seat->getCoinWin();
         if (seat->getCrownWin() > 0) line["crownWin"] = seat->getCrownWin();
-        report[seat->getRank()] = Value(line);
+        return Value(line);
+    };
+    // Keyed by rank, yet no seat may be lost: a seat without a rank of its own (none yet, or
+    // one an earlier seat holds) takes the next free key, after every seat with one.
+    std::vector<const Player*> unplaced;
+    for (const auto& entry : _players) {
+        const Player* seat = entry.second.get();
+        const int rank = seat->getRank();
+        if (rank >= 1 && rank <= kMaxReportRank && report.find(rank) == report.end()) {
+            report[rank] = lineOf(seat);
+        } else {
+            unplaced.push_back(seat);
+        }
+    }
+    int key = 1;
+    for (const Player* seat : unplaced) {
+        while (report.find(key) != report.end()) ++key;
+        report[key] = lineOf(seat);
     }
     if (const Player* me = getMyPlayer()) {
         const std::string won =

@@ -97,7 +97,8 @@ public:
     void findAndSetRankOfLast();
     // Rank and prize of one seat; the device's user is credited once per match id.
     void _setRank(Player* seat, int rank);
-    // Rank -> {"color", "name", "coinWin", "crownWin"}.
+    // Rank -> {"color", "name", "coinWin", "crownWin"}: every seat; one whose rank is missing or
+    // already taken goes under the next free key from 1.
     engine::ValueMapIntKey getGameEndReport() const;
 
 protected:

@@ -1,49 +1,915 @@
 #include "Match/BoardController.h"
 
-#include <new>
-
-#include "Core/Constants.h"
-#include "Match/ActiveGame.h"
 #include "Network/IPacket.h"
+
+#include <map>
+
+#include "Bridges/AdsInterface.h"
+#include "Bridges/AlertViewInterface.h"
+#include "Bridges/DeviceInfoInterface.h"
+#include "Bridges/InviteInterface.h"
+#include "Bridges/SoundController.h"
+#include "Core/Constants.h"
+#include "Core/Globals.h"
+#include "Core/PWEventListener.h"
+#include "Core/UserLocalStorage.h"
+#include "Core/ViewUtils.h"
+#include "Match/ActiveChat.h"
+#include "Match/ActiveGame.h"
+#include "Match/BoardHelper.h"
+#include "Match/GameBot.h"
+#include "Match/Gift.h"
+#include "Match/Player.h"
 #include "Network/NetworkController.h"
+#include "Popups/PopupController.h"
+#include "Profile/AnalyticsController.h"
+#include "Profile/ConfigController.h"
+#include "Profile/User.h"
+#include "Profile/UserController.h"
+#include "Shell/SceneController.h"
+#include "Shell/StateMachineController.h"
+#include "Views/GameBoard.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 
-BoardController* BoardController::_instance = nullptr;
+#include <cstdlib>
+#include <ctime>
 
-BoardController* BoardController::sharedController() {
-    if (!_instance) {
-        auto* controller = new (std::nothrow) BoardController();
-        if (!controller || !controller->init()) {
-            delete controller;
-            return nullptr;
-        }
-        _instance = controller;
+using namespace engine;
+
+namespace {
+
+constexpr float kSearchInterval = 1.0f;
+constexpr float kJoinRetryInterval = 5.0f;
+constexpr float kBotArrivalInterval = 1.0f;
+constexpr float kHandOverPause = 0.5f;
+constexpr float kNextTurnPoll = 0.02f;
+constexpr int kMissesAllowed = 2;
+constexpr int kVibrationMs = 600;
+// The start-up flow's state once login, player, configuration and room check are done.
+constexpr int kStartUpSteady = 5;
+constexpr const char* kUndoOfferText = "6 6 6, Want to \nundo last 6 ?";
+
+void breadcrumb(const std::string& line) { DeviceInfoInterface::getInstance()->sendCrashlyticsLog(line); }
+
+void countEvent(const std::string& group, const std::string& s1, const std::string& s2 = "", const std::string& s3 = "",
+           const std::string& s4 = "", const std::string& s5 = "") {
+    AnalyticsController::sharedController()->count(group, 1, s1, s2, s3, s4, s5);
+}
+
+// An event payload's map, or an empty one for any other value.
+const ValueMap& mapOf(const Value& value) { return value.asValueMap(); }
+
+bool has(const ValueMap& map, const char* key) { return map.find(key) != map.end(); }
+
+bool hasAll(const ValueMap& map, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (!has(map, key)) return false;
     }
-    return _instance;
+    return true;
 }
 
-void BoardController::reset() {
-    delete _instance;
-    _instance = nullptr;
+bool isWholeNumber(const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::BYTE:
+        case Value::Type::INTEGER:
+        case Value::Type::UNSIGNED:
+        case Value::Type::INT64:
+            return true;
+        default:
+            return false;
+    }
 }
 
-BoardController::~BoardController() = default;
+int intAt(const ValueMap& map, const char* key) { return map.at(key).asInt(); }
+
+// The lobby opens once the current callback has returned.
+void queueLobby() {
+    Director::getInstance()->getScheduler()->performFunctionInUIThread(
+        [] { SceneController::sharedController()->moveToScene(PageNames::PAGE_LOBBY, PageExtra(), false); });
+}
+
+}  // namespace
+
+BoardController::BoardController() {
+    srand48(static_cast<long>(std::time(nullptr)));
+}
+
+BoardController::~BoardController() {
+    removeListeners();
+    // The seats' bots cancel their own answers as the model goes.
+    _activeGame.reset();
+    _activeChat.reset();
+    _gameBoard.reset();
+    if (isRunning()) onExit();
+}
+
+bool BoardController::init() {
+    if (!Node::init()) return false;
+    // Never part of the scene graph: enter by hand so that the update and the timers run.
+    onEnter();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+GameBoard* BoardController::createGameBoard() {
+    _gameBoard.reset();
+    RefPtr<GameBoard> page = RefPtr<GameBoard>::adopt(new GameBoard());
+    if (!page->init()) return nullptr;
+    _gameBoard = page;
+    return _gameBoard.get();
+}
+
+void BoardController::boardReady(const PageExtra& extra) {
+    breadcrumb("Game board ready");
+    removeListeners();
+    // The timers and bots of an earlier match end with it.
+    stopSchedules();
+    _activeGame.reset();
+    _activeChat.reset();
+    initListeners();
+    _searchingTime = 0.f;
+    _lastGameStartTime = Globals::secondNow();
+    PopupController::sharedController()->closePopup(true);
+    AdsInterface::getInstance()->toggleBannerAd(true);
+    GameBoard* board = _gameBoard.get();
+    if (!board) return;
+
+    const BattleMode mode = extra.battleMode;
+    if (Mode::isLive(mode)) {
+        auto text = extra.extras.find("text");
+        if (text != extra.extras.end()) {
+            board->setToDefaultSearching("Searching", text->second.asString());
+        } else {
+            board->setToDefaultSearching("", "");
+        }
+        _isJoinPending = true;
+        _pageExtra = extra;
+        schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::updateSearchingMessage), kSearchInterval);
+        schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin), kJoinRetryInterval);
+        return;
+    }
+    if (mode == Mode::PASS_AND_PLAY) {
+        initNewGame(extra, false);
+        board->setToDefaultSearching("Starting", "Your Game is starting...");
+        auto players = extra.extras.find("players");
+        if (players != extra.extras.end()) setPlayers(players->second.asValueMap());
+        return;
+    }
+
+    initNewGame(extra, true);
+    board->setToDefaultSearching("Searching", "Just few secs ... finding players");
+    if (User* user = UserController::sharedController()->getCurrentUser()) {
+        ValueMap me = user->getValueMapInfo();
+        const LudoColor color = _activeGame->chooseMyColor();
+        me["color"] = color;
+        board->rotateBoard(color);
+        setNewPlayer(color, me);
+    }
+    _bots = ConfigController::sharedController()->getSomeBots(4);
+    schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::fetchNextBot), kBotArrivalInterval);
+    ValueMap params;
+    params["cost"] = extra.amount;
+    params["gameid"] = _activeGame->getGameId();
+    AnalyticsController::sharedController()->flurryLogEvent("game-load-" + std::to_string(extra.players), params);
+    countEvent(StatCounter::Game, "load", _activeGame->getGameIdentity());
+}
 
 void BoardController::initNewGame(const PageExtra& extra, bool searching) {
-    _activeGame = engine::RefPtr<ActiveGame>::adopt(new ActiveGame(extra));
+    _activeGame = RefPtr<ActiveGame>::adopt(new ActiveGame(extra));
     _activeGame->initGameId();
+    _lastReceivedSeq = 1;
+    _sentSeq = 1;
+    _isReconnecting = false;
+    _reconnectAttempts = 0;
+    // A new match has no server actions of its own yet and no announced next player.
+    _pendingActions.clear();
+    _nextTurnIndex = -1;
     if (searching) _activeGame->setState(GAME_SEARCHING, true);
+    if (_gameBoard) _gameBoard->toggleAllPieces(true, extra.players);
+    if (extra.battleMode != Mode::PASS_AND_PLAY) {
+        _activeChat = RefPtr<ActiveChat>::adopt(new ActiveChat());
+        // Provisional: the join and resynchronisation answers name the user's real colour.
+        _activeChat->setMyChat(Color::RED);
+    }
 }
 
-bool BoardController::isGameRunning() const {
+void BoardController::setNewPlayer(LudoColor color, const ValueMap& player) {
+    if (!_activeGame) return;
+    Player* seat = seatOf(Value(color), "new player");
+    if (!seat) return;
+    _activeGame->setPlayerInfo(color, player);
+    if (_gameBoard) _gameBoard->setPlayerInfo(seat);
+    if (!_activeGame->isAllPlayerReady()) return;
+    if (_activeGame->getState() == GAME_ENDED) {
+        _activeGame->findAndSetRankOfLast();
+        gameOver("Good Game");
+        return;
+    }
+    if (_gameBoard) _gameBoard->showLoudMessage("FEW SECS", "Your game is starting ...", false, nullptr);
+    setState(GAME_COUNTDOWN);
+    scheduleUpdate();
+    int bots = 0;
+    for (LudoColor c : ViewUtils::allColors) {
+        Player* p = _activeGame->getPlayerByIndex(c);
+        if (!p || !p->isBot()) continue;
+        auto* bot = new GameBot();
+        bot->init(p, _activeGame.get(), _gameBoard.get());
+        if (bots < 2) bot->setType(BOT_SMART);
+        ++bots;
+        p->setGameBot(bot);
+    }
+}
+
+void BoardController::setPlayers(const ValueMap& players) {
+    if (!_activeGame) return;
+    std::vector<std::pair<std::string, LudoColor>> seats;
+    std::vector<LudoColor> panels;
+    if (players.size() == 2) {
+        seats = {{"1", Color::RED}, {"2", Color::YELLOW}};
+        panels = {Color::RED, Color::YELLOW};
+    } else {
+        seats = {{"1", Color::RED}, {"2", Color::GREEN}, {"3", Color::YELLOW}};
+        panels = {Color::RED, Color::YELLOW, Color::GREEN};
+        if (players.size() == 4) {
+            seats.emplace_back("4", Color::BLUE);
+            panels.push_back(Color::BLUE);
+        }
+    }
+    for (const auto& seat : seats) {
+        auto entry = players.find(seat.first);
+        if (entry == players.end() || entry->second.getType() != Value::Type::MAP) continue;
+        _activeGame->setPlayerInfo(seat.second, entry->second.asValueMap());
+    }
+    if (_gameBoard) {
+        for (LudoColor c : panels) {
+            if (Player* p = _activeGame->getPlayerByIndex(c)) _gameBoard->setPlayerInfo(p);
+        }
+        _gameBoard->toggleBoard(true);
+    }
+    setState(GAME_COUNTDOWN);
+    scheduleUpdate();
+}
+
+void BoardController::fetchNextBot(float) {
+    if (!_activeGame) {
+        unschedule(ENGINE_SCHEDULE_SELECTOR(BoardController::fetchNextBot));
+        return;
+    }
+    const LudoColor color = _activeGame->getNextColor();
+    auto profile = _bots.find(std::to_string(color));
+    if (profile != _bots.end()) {
+        ValueMap bot = profile->second.asValueMap();
+        bot["color"] = color;
+        bot["PT"] = static_cast<int>(PLAYER_BOT);
+        setNewPlayer(color, bot);
+    }
+    if (!_activeGame || _activeGame->getState() != GAME_SEARCHING) {
+        unschedule(ENGINE_SCHEDULE_SELECTOR(BoardController::fetchNextBot));
+    }
+}
+
+void BoardController::updateSearchingMessage(float dt) {
+    if (!_activeGame || _activeGame->getCurrGameMode() == Mode::PRIVATE_TABLE) return;
+    const GameState state = _activeGame->getState();
+    if (state == GAME_SEARCHING) {
+        _searchingTime += dt;
+        if (_searchingTime != 0.f && _gameBoard) {
+            const std::string text =
+                BoardHelper::getSearchingMessage(_activeGame->getCurrGameExtra().players,
+                                                 _activeGame->getReadyPlayerCount(), static_cast<int>(_searchingTime));
+            _gameBoard->showLoudMessage("Searching", text, false, nullptr);
+        }
+    } else if (state == GAME_RUNNING) {
+        unschedule(ENGINE_SCHEDULE_SELECTOR(BoardController::updateSearchingMessage));
+    }
+}
+
+void BoardController::retryJoin(float) {
+    breadcrumb("Game retry join");
+    _sentSeq = 1;
+    ValueMap config;
+    config["PP"] = _pageExtra.players;
+    config["ST"] = 0;
+    config["CS"] = _pageExtra.amount;
+    config["RT"] = _pageExtra.roomType;
+    config["GT"] = _pageExtra.variation;
+    ValueMap payload;
+    payload["PI"] = UserController::sharedController()->getCurrentUser()->getValueMapInfo();
+    payload["CF"] = config;
+    payload["RE"] = true;
+    _isJoinPending = true;
+    NetworkController::sharedController()->send(ROUTE_HEADER::GAME, GAME_URI::ROOM_JOIN, payload);
+}
+
+void BoardController::update(float dt) {
+    // A handler below may drop the match (leaving it); the model lives to the end of this frame.
+    RefPtr<ActiveGame> game = _activeGame;
+    if (!game) return;
+    game->update(dt);
+    switch (game->getState()) {
+        case GAME_COUNTDOWN:
+            gameInCountDown();
+            break;
+        case GAME_RUNNING:
+            gameInRunning();
+            break;
+        case GAME_SEARCHING:
+            gameFindMatches();
+            break;
+        case GAME_TURN_HANDOVER:
+            tryPendingAction();
+            break;
+        default:
+            break;
+    }
+}
+
+void BoardController::gameInCountDown() {
+    if (_gameBoard) _gameBoard->showLoudMessage("Starting", "Your game will start in few secs", false, nullptr);
+}
+
+void BoardController::gameFindMatches() {}
+
+void BoardController::gameInRunning() {
+    if (_gameBoard && _activeGame) _gameBoard->updateUI(_activeGame.get());
+    tryPendingAction();
+}
+
+void BoardController::resetGame() {
+    breadcrumb("Reset Game");
+    _activeGame.reset();
+    _activeChat.reset();
+    _gameBoard.reset();
+    _isJoinPending = false;
+    _pendingActions.clear();
+    _nextTurnIndex = -1;
+    UserLocalStorage::getInstance()->setLastRoomId("");
+}
+
+void BoardController::initListeners() {
+    using Handler = void (BoardController::*)(Value);
+    static const std::pair<const char*, Handler> kListeners[] = {
+        {Events::EVENT_PLAYER_TURN_DICE_ROLL, &BoardController::playerTurnDiceRoll},
+        {Events::EVENT_PLAYER_DICE_RESULT, &BoardController::playerTurnDiceResult},
+        {Events::EVENT_PLAYER_TOKEN_SELECTED, &BoardController::playerTokenSelectedEvent},
+        {Events::EVENT_PLAYER_TIME_UP, &BoardController::playerTimeUp},
+        {Events::EVENT_PLAYER_NUM_SELECTED, &BoardController::playerTooltipNumberSelectedEvent},
+        {Events::EVENT_TOKEN_MOVEMENT_DONE, &BoardController::tokenMovementComplete},
+        {Events::EVENT_HIDE_TOOL_TIP, &BoardController::onHideTooltip},
+        {Events::EVENT_PIECE_KILLED, &BoardController::onPieceKilled},
+        {Events::EVENT_PIECE_GOAL_REACHED, &BoardController::onPieceGoalReached},
+        {Events::EVENT_UNDO_RESPONSE, &BoardController::playerUndoRollResponse},
+        {Events::EVENT_ROUTER_OPEN, &BoardController::tryReconnect},
+        {Events::EVENT_ROUTER_RECONNECT, &BoardController::reconnectStart},
+    };
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (const auto& entry : kListeners) {
+        const Handler handler = entry.second;
+        PWEventListener* listener =
+            PWEventListener::create(entry.first, [this, handler](Value value) { (this->*handler)(std::move(value)); },
+                                    this, false);
+        if (listener) dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    }
+}
+
+void BoardController::removeListeners() { PWEventListener::removeAllListenerForTarget(this); }
+
+void BoardController::stopSchedules() {
+    unscheduleUpdate();
+    unscheduleAllCallbacks();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Turn control
+
+Player* BoardController::seatOf(const Value& color, const char* what) const {
+    if (!_activeGame) return nullptr;
+    if (!isWholeNumber(color) || color.asLong() < Color::RED || color.asLong() > Color::BLUE) {
+        log("match: %s for colour %s dropped", what, color.getDescription().c_str());
+        return nullptr;
+    }
+    Player* seat = _activeGame->getPlayerByIndex(color.asInt());
+    if (!seat) log("match: %s for colour %d, which has no seat, dropped", what, color.asInt());
+    return seat;
+}
+
+bool BoardController::isActive(const Player* player) const {
+    return player && _activeGame && player == _activeGame->getActivePlayer();
+}
+
+Variation BoardController::variation() const {
+    return _activeGame ? _activeGame->getCurrGameVariation() : Variant::CLASSIC;
+}
+
+void BoardController::setState(GameState state) {
+    if (_activeGame) _activeGame->setState(state, true);
+}
+
+void BoardController::playerTurnDiceRoll(Value) {
+    if (!_activeGame) return;
+    ActiveGame* game = _activeGame.get();
+    const int round = game->getRound();
+    if (round == 0) {
+        if (_gameBoard) {
+            _gameBoard->closeLoudMessage();
+            _gameBoard->onGameBegin();
+        }
+        User* user = UserController::sharedController()->getCurrentUser();
+        UserLocalStorage* store = UserLocalStorage::getInstance();
+        if (user && !store->isDeltaFlushed(game->getGameId())) {
+            const Player* me = game->getMyPlayer();
+            if (me && me->getPlayerColor() == Color::RED) countEvent(StatCounter::Game, "start", game->getGameIdentity());
+            user->updateCoinCount(-static_cast<std::int64_t>(game->getCurrGameExtra().amount), true);
+            if (game->isLive()) {
+                if (game->getCurrGameMode() == Mode::ONLINE) {
+                    const std::string kind = std::to_string(game->getCurrGameExtra().players) + "ludo";
+                    store->setGameCount(kind, store->getGameCount(kind) + 1);
+                }
+                store->setDeltaFlushed(game->getGameId());
+            }
+            store->setRewardFlushed("");
+        }
+    }
+    Player* active = game->getActivePlayer();
+    if (!active) return;
+    active->clearPreKilledNumbers();
+    const LudoColor color = active->getPlayerColor();
+    if (color == Color::RED) game->setRound(round + 1);
+    if (_gameBoard) {
+        _gameBoard->wobbleImage(color);
+        _gameBoard->playerDiceRoll(color, active->isHuman());
+    }
+    if (active->isHuman()) {
+        if (_gameBoard) _gameBoard->showTurnPointer(color);
+        SoundController::sharedController()->playSound("yourTurn.mp3");
+        if (UserController::sharedController()->isVibrationOn()) AlertViewInterface::getInstance()->vibrate(kVibrationMs);
+    } else {
+        SoundController::sharedController()->playSound("opponentTurn.mp3");
+        if (_gameBoard) _gameBoard->hideAllTurnPointer(Color::RED);
+    }
+    active->rollDice();
+}
+
+void BoardController::playerTurnDiceResult(Value value) {
+    const ValueMap& payload = mapOf(value);
+    if (!_activeGame || !hasAll(payload, {"number", "color"})) return;
+    Player* player = seatOf(payload.at("color"), "dice result");
+    if (!player) return;
+    const LudoColor color = player->getPlayerColor();
+    const bool active = isActive(player);
+    if (_gameBoard) _gameBoard->updateRolledNumber(player);
+
+    // The paid undo needs a price: without one the user's third six goes as anyone's does.
+    if (active && player->checkTripleSix() && player->isUser() && !_activeGame->isOffline() &&
+        player->getUndoRollCost() != -1) {
+        if (_gameBoard) _gameBoard->showUndoDiceRoll(color, DiceNumber::SIX, player->getUndoRollCost(), kUndoOfferText);
+        countEvent("showundo", "");
+        return;
+    }
+    const ValueVector movable = player->getMovablePieces();
+    if (movable.empty()) {
+        switchTurn(false);
+        return;
+    }
+    if (intAt(payload, "number") == DiceNumber::SIX) {
+        if (player->checkTripleSix()) {
+            player->truncateTripleSix();
+            if (_gameBoard) _gameBoard->updateRolledNumber(player);
+            if (active) switchTurn(false);
+        } else if (active) {
+            player->rollAgain();
+            if (_gameBoard) _gameBoard->playerDiceRollAgain(color, player->isHuman());
+        }
+        return;
+    }
+    if (movable.size() == 1) {
+        checkAutoMove(player, {}, movable.front().asInt());
+    } else if (active) {
+        highlightAndWait(player, movable);
+    }
+}
+
+void BoardController::playerUndoRollResponse(Value value) {
+    const ValueMap& payload = mapOf(value);
+    if (!_activeGame || !hasAll(payload, {"result", "undo", "color"})) return;
+    if (_gameBoard) _gameBoard->hideUndoDiceRoll();
+    Player* active = _activeGame->getActivePlayer();
+    if (!active || !isWholeNumber(payload.at("color")) || payload.at("color").asInt() != active->getPlayerColor()) {
+        return;
+    }
+    const LudoColor color = active->getPlayerColor();
+    if (payload.at("undo").asBool()) {
+        active->incrementUndoRolls();
+        active->removeRolledNumber(intAt(payload, "result"));
+        if (_gameBoard) {
+            _gameBoard->updateRolledNumber(active);
+            _gameBoard->playerDiceRollAgain(color, active->isHuman());
+        }
+        return;
+    }
+    active->truncateTripleSix();
+    if (_gameBoard) _gameBoard->updateRolledNumber(active);
+    if (active->getAllRolledNumbers().empty()) {
+        switchTurn(false);
+        return;
+    }
+    const ValueVector movable = active->getMovablePieces();
+    if (movable.empty()) {
+        switchTurn(false);
+    } else if (movable.size() == 1) {
+        checkAutoMove(active, {}, movable.front().asInt());
+    } else {
+        highlightAndWait(active, movable);
+    }
+}
+
+void BoardController::highlightAndWait(Player* player, const ValueVector& movable) {
+    if (!player) return;
+    if (_gameBoard) _gameBoard->highlightPieces(player->getPlayerColor(), movable, player->isHuman());
+    if (player->isBot()) {
+        if (GameBot* bot = player->getLogicHandler()) bot->replyTokenSelection(movable);
+    }
+}
+
+void BoardController::playerTokenSelectedEvent(Value value) { playerTokenSelectedImpl(value, false); }
+
+void BoardController::playerTokenSelected(Value value, bool fast) { playerTokenSelectedImpl(value, fast); }
+
+void BoardController::moveToken(Player* player, int token, int n, bool fast) {
+    const ValueVector path = player->getPath(token, n, variation());
+    player->removeRolledNumber(n);
+    if (isActive(player)) setState(GAME_TOKEN_MOVING);
+    if (_gameBoard) _gameBoard->movePiece(player->getPlayerColor(), path, token, fast);
+}
+
+void BoardController::playerTokenSelectedImpl(const Value& value, bool fast) {
+    const ValueMap& payload = mapOf(value);
+    if (!_activeGame || !hasAll(payload, {"TK", "color"})) return;
+    Player* player = seatOf(payload.at("color"), "token choice");
+    Player* active = _activeGame->getActivePlayer();
+    if (!player || !active) return;
+    const int token = intAt(payload, "TK");
+    if (!player->getPieceByIndex(token)) return;
+    const ValueVector numbers = player->getAllRolledNumbers();
+    if (numbers.size() == 1) {
+        const int n = numbers.front().asInt();
+        // A token that cannot use the number stays where it is.
+        bool fits = false;
+        for (const Value& option : player->getOptionsForPiece(token, variation())) fits = fits || option.asInt() == n;
+        if (fits) moveToken(player, token, n, fast);
+        return;
+    }
+    if (numbers.empty()) return;
+    if (player->isPieceAtHome(token)) {
+        // A token leaves its yard with a six, without a number chooser.
+        if (player->checkHasRolledNumber(DiceNumber::SIX)) moveToken(player, token, DiceNumber::SIX, fast);
+        return;
+    }
+    if (isActive(player)) checkAutoMove(active, {}, token);
+}
+
+void BoardController::checkAutoMove(Player* player, const ValueVector&, int token) {
+    if (!_activeGame || !player || !player->getPieceByIndex(token)) return;
+    const ValueVector options = player->getOptionsForPiece(token, variation());
+    if (options.empty()) {
+        switchTurn(false);
+        return;
+    }
+    const LudoColor color = player->getPlayerColor();
+    if (options.size() > 1) {
+        if (!isActive(player)) return;
+        if (_gameBoard) _gameBoard->showToolTip(color, options, token, player->isHuman());
+        if (player->isBot()) {
+            if (GameBot* bot = player->getLogicHandler()) bot->replyNumberSelection(options, token);
+        }
+        return;
+    }
+    if (_gameBoard) _gameBoard->hideAllTurnPointer(Color::RED);
+    moveToken(player, token, options.front().asInt(), !isActive(player));
+}
+
+void BoardController::playerTooltipNumberSelectedEvent(Value value) { playerTooltipNumberSelectedImpl(value, false); }
+
+void BoardController::playerTooltipNumberSelected(Value value, bool fast) {
+    playerTooltipNumberSelectedImpl(value, fast);
+}
+
+void BoardController::playerTooltipNumberSelectedImpl(const Value& value, bool fast) {
+    const ValueMap& payload = mapOf(value);
+    if (!_activeGame || !hasAll(payload, {"NM", "TK", "color"})) return;
+    Player* player = seatOf(payload.at("color"), "number choice");
+    const int number = intAt(payload, "NM");
+    const int token = intAt(payload, "TK");
+    // A number the seat does not hold (a chooser left open past its turn) moves nothing.
+    if (player && _activeGame->getActivePlayer() && player->getPieceByIndex(token) &&
+        player->checkHasRolledNumber(number)) {
+        moveToken(player, token, number, fast);
+    }
+    if (_gameBoard) _gameBoard->hideNumberSelectionTooltip();
+}
+
+void BoardController::onHideTooltip(Value) {
+    if (!_activeGame) return;
+    Player* active = _activeGame->getActivePlayer();
+    if (!active) return;
+    const ValueVector movable = active->getMovablePieces();
+    if (movable.empty()) {
+        switchTurn(false);
+    } else {
+        highlightAndWait(active, movable);
+    }
+}
+
+void BoardController::tokenMovementComplete(Value value) { onTokenMovementComplete(std::move(value), true); }
+
+void BoardController::onTokenMovementComplete(Value value, bool continueTurn) {
+    const ValueMap& payload = mapOf(value);
+    if (!_activeGame || !hasAll(payload, {"final", "color", "index"})) return;
+    Player* player = seatOf(payload.at("color"), "finished move");
+    Player* active = _activeGame->getActivePlayer();
+    if (!player || !active) {
+        setState(GAME_RUNNING);
+        return;
+    }
+    if (_gameBoard) _gameBoard->updateRolledNumber(player);
+    // Keeps the model alive should the goal handling end and leave the match.
+    RefPtr<ActiveGame> game = _activeGame;
+    if (!player->applyPieceMovement(intAt(payload, "index"), intAt(payload, "final"))) {
+        // The goal was handled on the way. A finished match stays ended (its result screen
+        // relies on it); anything else, a hand-over included, reads running again.
+        if (_activeGame == game.get() && game->getState() != GAME_ENDED) setState(GAME_RUNNING);
+        return;
+    }
+    if (_gameBoard) _gameBoard->updateRolledNumber(player);
+    setState(GAME_RUNNING);
+    if (!continueTurn) return;
+    const ValueVector movable = player->getMovablePieces();
+    if (movable.size() >= 2 && isActive(player)) {
+        highlightAndWait(player, movable);
+    } else if (movable.size() == 1) {
+        checkAutoMove(player, {}, movable.front().asInt());
+    } else if (movable.empty() && isActive(player)) {
+        switchTurn(false);
+    }
+}
+
+void BoardController::grantExtraRoll(Player* active) {
+    active->moveRolledNumbersToPreKill();
+    active->rollAgain();
+    if (!_gameBoard) return;
+    if (active->isHuman()) _gameBoard->showTurnPointer(active->getPlayerColor());
+    _gameBoard->playerDiceRollAgain(active->getPlayerColor(), active->isHuman());
+}
+
+void BoardController::onPieceKilled(Value value) {
+    const ValueMap& payload = mapOf(value);
+    if (!_activeGame || !hasAll(payload, {"killedindex", "killedcolor"})) return;
+    onTokenMovementComplete(value, false);
+    if (!_activeGame) return;
+    Player* victim = seatOf(payload.at("killedcolor"), "capture");
+    if (victim) {
+        const int token = intAt(payload, "killedindex");
+        victim->setToRetrival(token);
+        SoundController::sharedController()->playSound("kill.mp3");
+        if (_gameBoard) _gameBoard->movePieceToHome(victim->getPlayerColor(), token);
+    }
+    if (Player* active = _activeGame->getActivePlayer()) grantExtraRoll(active);
+    setState(GAME_RUNNING);
+}
+
+void BoardController::onPieceGoalReached(Value value) {
+    const ValueMap& payload = mapOf(value);
+    if (!_activeGame || !hasAll(payload, {"color", "index"})) return;
+    Player* player = seatOf(payload.at("color"), "goal");
+    if (!player) return;
+    const LudoColor color = player->getPlayerColor();
+    if (_gameBoard) {
+        _gameBoard->updatePiecesInGoal(color, player->getPiecesInGoal(), nullptr);
+        _gameBoard->hidePiece(color, intAt(payload, "index"));
+        _gameBoard->playEmitterAnimation();
+    }
+    if (!_activeGame->getActivePlayer()) return;
+    if (player->isGameOver()) {
+        _activeGame->setRank(color);
+        if (_gameBoard) {
+            _gameBoard->setResult(color, player->getRank(), player->getCoinWin(), player->getCrownWin());
+        }
+        if (_activeGame->isGameEnd()) {
+            gameOver("");
+        } else if (isActive(player)) {
+            switchTurn(false);
+        }
+        return;
+    }
+    if (isActive(player)) grantExtraRoll(player);
+}
+
+void BoardController::switchTurn(bool forced) {
+    if (!_activeGame) return;
+    setState(GAME_TURN_HANDOVER);
+    // An undo offer left open would take the gems of a turn that is over.
+    if (_gameBoard) _gameBoard->hideUndoDiceRoll();
+    if (forced || _activeGame->isLive()) {
+        onBreakTurnSwitchBreakOver(0.f);
+        return;
+    }
+    schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::onBreakTurnSwitchBreakOver), kHandOverPause);
+}
+
+void BoardController::onBreakTurnSwitchBreakOver(float) {
+    const SEL_SCHEDULE self = ENGINE_SCHEDULE_SELECTOR(BoardController::onBreakTurnSwitchBreakOver);
+    if (!_activeGame) {
+        unschedule(self);
+        return;
+    }
+    ActiveGame* game = _activeGame.get();
+    if (game->isLive() && _nextTurnIndex == -1) {
+        // The server has not named the next player yet: look again shortly.
+        schedule(self, kNextTurnPoll);
+        return;
+    }
+    unschedule(self);
+    if (!game->isLive()) {
+        if (!game->getSwitchTurnToNext()) {
+            // Nobody can take the turn: the match either has ended or waits as it stands.
+            log("match: no seat can take the turn");
+            if (game->isGameEnd()) gameOver("");
+            return;
+        }
+    } else {
+        if (_gameBoard) {
+            _gameBoard->hideAllTimer();
+            _gameBoard->hideAllTurnPointer(Color::RED);
+            _gameBoard->hideUndoDiceRoll();
+            if (Player* current = game->getActivePlayer()) _gameBoard->unhighlightPieces(current->getPlayerColor());
+        }
+        Player* next = seatOf(Value(_nextTurnIndex), "next turn");
+        _nextTurnIndex = -1;
+        if (!next) return;
+        game->setActivePlayerIndex(next->getPlayerColor());
+        if (!next->isGameOver()) next->toggleTurn(true);
+    }
+    if (_activeGame.get() == game) setState(GAME_RUNNING);
+}
+
+void BoardController::playerTimeUp(Value) {
+    if (!_activeGame || _activeGame->isLive()) return;
+    playerTimeUpInternal(_activeGame->getActivePlayerIndex());
+}
+
+void BoardController::playerTimeUpInternal(LudoColor color) {
+    Player* player = seatOf(Value(color), "missed turn");
+    if (!player) return;
+    const int missed = player->getTurnsMissed() + 1;
+    player->setTurnsMissed(missed);
+    if (_gameBoard) {
+        _gameBoard->showFloatingMessage(Value(ViewUtils::getTurnMissMessage(missed, !player->isUser())), true);
+        _gameBoard->updateTurns(color, missed);
+        _gameBoard->unhighlightPieces(color);
+        // The turn is over: no offer or chooser of it may act later.
+        _gameBoard->hideUndoDiceRoll();
+        _gameBoard->hideNumberSelectionTooltip();
+    }
+    if (missed <= kMissesAllowed) {
+        switchTurn(false);
+        return;
+    }
+    // The page may be dropped on the way (the user's match ends); hold it for its mark.
+    RefPtr<GameBoard> board = _gameBoard;
+    playerLeft(color);
+    if (board) board->onPlayerLeft(color);
+}
+
+void BoardController::playerLeft(LudoColor color) {
+    if (!_activeGame) return;
+    Player* player = seatOf(Value(color), "departure");
+    // A seat leaves once.
+    if (!player || player->hasGameLeft()) return;
+    const bool wasActive = isActive(player);
+    if (wasActive && _gameBoard) {
+        _gameBoard->hideAllTurnPointer(Color::RED);
+        _gameBoard->makeAllDiceToNormal();
+    }
+    if (player->isGameOver() || player->getRank() != -1) {
+        // Finished: it keeps its rank, prize and tokens.
+        _activeGame->playerLeft(color);
+        if (wasActive) switchTurn(false);
+        return;
+    }
+    for (int token = 1; token <= 4; ++token) player->setToRetrival(token);
+    if (player->isUser() && _activeGame->getState() == GAME_RUNNING) {
+        setState(GAME_STOPPED);
+        PopupController::sharedController()->openGenericPopup(
+            "Game End", "You missed 3 turns. So your game has ended.", "Go to Lobby", "",
+            [] {
+                countEvent(StatCounter::Game, "user_time_up");
+                BoardController::sharedController()->gameExit();
+                PopupController::sharedController()->closePopup(true);
+            },
+            nullptr, true);
+        return;
+    }
+    if (_activeGame->playerLeft(color)) {
+        gameOver("Game ended because opponent left.");
+    } else if (wasActive || _activeGame->isLive()) {
+        // Only the leaver's own turn passes; a live match waits for the server's next player.
+        switchTurn(false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Game messages
+
+void BoardController::sendPacket(const std::string& uri, const ValueMap& payload, bool numbered) {
+    if (!_activeGame || !_activeGame->isLive()) return;
+    const int seq = numbered ? ++_sentSeq : 0;
+    NetworkController::sharedController()->send(ROUTE_HEADER::GAME, uri, seq, payload);
+}
+
+// The numbered game messages of the server and their queue arrive with the live matches.
+void BoardController::onPacketReceive(IPacket* packet) {
+    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
+}
+
+void BoardController::pushToPendingActions(const std::string& uri, const Value& payload) {
+    if (uri.empty()) return;
+    _pendingActions.push_back(PendingServerAction{payload, uri});
+}
+
+bool BoardController::tryPendingAction() {
+    if (_pendingActions.empty() || !_activeGame || _activeGame->getState() == GAME_TOKEN_MOVING) return false;
+    // Applying a queued message belongs to the game messages; onPacketReceive queues none yet.
     return false;
 }
 
-bool BoardController::isGameInResultScreen() const {
-    return _activeGame && _activeGame->getState() == GAME_ENDED;
+void BoardController::eraseTopPendingServerAction() {
+    if (!_pendingActions.empty()) _pendingActions.erase(_pendingActions.begin());
+}
+
+// Resynchronisation belongs to the live matches; the listeners are in place for it.
+void BoardController::tryReconnect(Value) {}
+
+void BoardController::reconnectStart(Value) {}
+
+void BoardController::bulkUpdate(std::int64_t) { tryReconnect(Value::Null); }
+
+// ---------------------------------------------------------------------------------------------
+// Match end, exit and social
+
+void BoardController::gameOver(const std::string& text) {
+    removeListeners();
+    if (!_activeGame) return;
+    ActiveGame* game = _activeGame.get();
+    countEvent(StatCounter::Game, "over", game->getGameId(), game->getGameIdentity());
+    stopSchedules();
+    UserLocalStorage::getInstance()->setDeltaFlushed("");
+    if (const Player* me = game->getMyPlayer()) {
+        PopupController::sharedController()->openGameEndPopup(text, me->getRank(), me->getCoinWin(), me->getCrownWin(),
+                                                              game->getGameEndReport());
+    } else if (game->isOffline()) {
+        PopupController::sharedController()->openGameEndPopupOffline(game->getGameEndReport());
+    }
+}
+
+void BoardController::quitGame() {
+    removeListeners();
+    stopSchedules();
+    UserLocalStorage::getInstance()->setDeltaFlushed("");
+    if (_activeGame && !_activeGame->isOffline()) sendPacket(GAME_URI::LEAVE_GAME, ValueMap(), true);
+    resetGame();
+    if (User* user = UserController::sharedController()->getCurrentUser()) user->setShowAdAfterGameEnd(true);
+}
+
+void BoardController::gameExit() {
+    if (!_activeGame) {
+        quitGame();
+        queueLobby();
+        return;
+    }
+    if (_activeGame->isOffline()) {
+        quitGame();
+        if (StateMachineController::sharedController()->getCurrentState() != kStartUpSteady) {
+            Director::getInstance()->getScheduler()->performFunctionInUIThread(
+                [] { StateMachineController::sharedController()->reloadGame(); });
+            return;
+        }
+        queueLobby();
+        return;
+    }
+    const Player* me = _activeGame->getMyPlayer();
+    countEvent(StatCounter::Funnel, "game_exit", _activeGame->getGameId(), _activeGame->getGameIdentity(),
+          me ? me->getStatus() : "");
+    quitGame();
+    queueLobby();
 }
 
 std::string BoardController::getGameExitWarnMessage() const {
-    Player* me = _activeGame ? _activeGame->getMyPlayer() : nullptr;
+    const Player* me = _activeGame ? _activeGame->getMyPlayer() : nullptr;
     if (!me) return "Do you really want to exit ?";
     if (me->getRank() == -1 && _activeGame->getCurrGameMode() != Mode::PRIVATE_TABLE) {
         return "Are you sure you want to quit the game ? You will lost the entry fee!";
@@ -51,21 +917,92 @@ std::string BoardController::getGameExitWarnMessage() const {
     return "Are you sure you want to quit the game ? Your friends might not like it.";
 }
 
-void BoardController::quitGame() { _activeGame.reset(); }
+bool BoardController::isGameRunning() const {
+    if (!_activeGame) return false;
+    const GameState state = _activeGame->getState();
+    return state == GAME_RUNNING || state == GAME_TOKEN_MOVING || state == GAME_TURN_HANDOVER;
+}
 
-void BoardController::gameExit() { quitGame(); }
+bool BoardController::isGameInResultScreen() const {
+    return _activeGame && _activeGame->getState() == GAME_ENDED;
+}
 
-void BoardController::sendPacket(const std::string& uri, const ValueMap& payload, bool) {
-    if (!_activeGame || !_activeGame->isLive()) return;
-    NetworkController::sharedController()->send(ROUTE_HEADER::GAME, uri, payload);
+std::vector<PWScrollData*>* BoardController::getAllChats() const {
+    return _activeChat ? _activeChat->getAllChats() : nullptr;
 }
 
 void BoardController::blockChat(LudoColor color) {
     if (_activeGame) _activeGame->blockUser(color);
 }
 
-void BoardController::shareInvite(const std::string&) {}
+void BoardController::sendMyChatMessage(const std::string& text) {
+    if (!_activeGame) return;
+    const Player* me = _activeGame->getMyPlayer();
+    if (!me) return;
+    countEvent(StatCounter::Activity, "chatsent", _activeGame->getGameIdentity());
+    if (_activeChat) _activeChat->newChatMessage(me->getName(), text, Globals::secondNow(), me->getPlayerColor());
+    if (_gameBoard) _gameBoard->showChat(me->getPlayerColor(), text);
+    ValueMap payload;
+    payload["MG"] = text;
+    sendPacket(GAME_URI::GAME_MSG, payload, false);
+}
 
-void BoardController::onPacketReceive(IPacket* packet) {
-    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
+void BoardController::onNewChatReceieved(LudoColor color, const std::string& text) {
+    if (!_activeGame) return;
+    const Player* sender = seatOf(Value(color), "chat line");
+    if (!sender || !UserController::sharedController()->isChatOn() || _activeGame->isBlocked(color)) return;
+    if (_activeChat) _activeChat->newChatMessage(sender->getName(), text, Globals::secondNow(), color);
+    if (_gameBoard) {
+        _gameBoard->setChatLayerDirty();
+        _gameBoard->showChat(color, text);
+    }
+}
+
+void BoardController::sendGift(LudoColor to, const std::string& giftId) {
+    if (!_activeGame || !_gameBoard) return;
+    const Player* me = _activeGame->getMyPlayer();
+    if (!me || !seatOf(Value(to), "gift")) return;
+    if (_activeGame->isLive()) {
+        ValueMap payload;
+        payload["TO"] = to;
+        payload["GI"] = giftId;
+        sendPacket(GAME_URI::GAME_GIFT, payload, true);
+        countEvent(StatCounter::Activity, "giftsent", giftId, _activeGame->getGameIdentity());
+        return;
+    }
+    if (Gift* gift = ConfigController::sharedController()->getGiftById(giftId)) {
+        gift->applyCharges(_activeGame->getGiftCostMultiplier());
+    }
+    _gameBoard->giftSendAnimation(me->getPlayerColor(), to, giftId);
+}
+
+void BoardController::onGiftReceive(LudoColor from, LudoColor to, const std::string& giftId) {
+    if (!_activeGame || !_gameBoard) return;
+    if (!seatOf(Value(from), "gift sender") || !seatOf(Value(to), "gift receiver")) return;
+    _gameBoard->giftSendAnimation(from, to, giftId);
+    const Player* me = _activeGame->getMyPlayer();
+    if (me && me->getPlayerColor() == from) {
+        if (Gift* gift = ConfigController::sharedController()->getGiftById(giftId)) {
+            gift->applyCharges(_activeGame->getGiftCostMultiplier());
+        }
+    }
+}
+
+void BoardController::shareInvite(const std::string& source) {
+    if (!_activeGame) return;
+    ConfigController* config = ConfigController::sharedController();
+    const char* messageKey = variation() == Variant::FAST ? "SHARE_MESSAGE_FAST" : "SHARE_MESSAGE";
+    const std::map<std::string, std::string> tokens = {{"CODE", _activeGame->getGameId()}, {"SOURCE", source}};
+    const std::string message =
+        Globals::replaceTokens(config->getStringValueFromConfig(messageKey, ConfigNames::Constants), tokens);
+    const std::string link =
+        Globals::replaceTokens(config->getStringValueFromConfig("SHARE_LINK", ConfigNames::Constants), tokens);
+    const bool whatsapp = source == "whatsapp";
+    countEvent(StatCounter::KFactor, whatsapp ? "invite_whatsapp" : "invite_others", _activeGame->getGameId(),
+          _activeGame->getGameIdentity());
+    if (whatsapp) {
+        InviteInterface::getInstance()->shareWhatsApp(message, link);
+    } else {
+        InviteInterface::getInstance()->shareViaOthers(message, link);
+    }
 }

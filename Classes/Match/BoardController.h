@@ -1,60 +1,165 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Core/Singleton.h"
 #include "Match/MatchTypes.h"
 #include "Match/PageExtra.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
+class ActiveChat;
 class ActiveGame;
+class GameBoard;
 class IPacket;
+class Player;
+class PWScrollData;
 
-// Still a minimal stand-in of the Ludo match controller: it holds the match model the board
-// page asks about and answers the page's calls in their least form. It lacks match set-up,
-// turn control, the event listeners, message numbering and the pending queue, resynchronisation,
-// the result popup, chat and gifts, and sharing.
+// A game message that waits until the match can act on it.
+struct PendingServerAction {
+    engine::Value payload;
+    std::string uri;
+};
+
+// The one conductor of a Ludo match: it owns the match model and the match chat, keeps the
+// board page that shows the match, listens to the page's events on the bus and runs the turn
+// cycle: extra rolls, the third six, automatic moves, waiting for a choice, the bots' answers,
+// time-outs, departures, captures, goals, the hand-over, and the end of the match.
+//
+// A node outside the scene graph that enters itself, so that its per-frame update and timers
+// run. UI thread only; the bus delivers synchronously, so a handler that publishes runs the
+// receiving handler to its end before it goes on.
 class BoardController : public engine::Node {
 public:
-    static BoardController* sharedController();
-    static void reset();
+    static BoardController* sharedController() { return Singleton<BoardController>::get(); }
+    static void reset() { Singleton<BoardController>::reset(); }
 
-    // A new match model for the parameters (searching: in its searching state).
+    bool init() override;
+
+    // --- set-up
+    // A new board page (autoreleased by the engine, one reference held here); null when it
+    // cannot be made. The page held so far is let go.
+    GameBoard* createGameBoard();
+    GameBoard* getGameBoard() const { return _gameBoard.get(); }
+    // The board page is on screen: starts a match for its parameters.
+    void boardReady(const PageExtra& extra);
     void initNewGame(const PageExtra& extra, bool searching);
-    // There are no listeners yet.
-    void removeListeners() {}
+    // The offline start popup's seats: "1".."n" to player maps.
+    void setPlayers(const engine::ValueMap& players);
+    // Fills one seat; the countdown starts once every seat is taken.
+    void setNewPlayer(LudoColor color, const engine::ValueMap& player);
+    void fetchNextBot(float dt);
+    void updateSearchingMessage(float dt);
+    void retryJoin(float dt);
+    // Drops the match model, the chat and the page reference.
+    void resetGame();
+    void initListeners();
+    void removeListeners();
+    void gameInCountDown();
+    void gameFindMatches();
+    void gameInRunning();
+    std::int64_t getLastGameStartTime() const { return _lastGameStartTime; }
+    void update(float dt) override;
 
-    // A match model exists and is running, moving a token or handing the turn over.
-    bool isGameRunning() const;
-    // A match model exists in its ended state (its result is shown).
-    bool isGameInResultScreen() const;
-    // The match in progress; null while no match model exists.
-    ActiveGame* getActiveGame() const { return _activeGame.get(); }
-    std::string getGameExitWarnMessage() const;
+    // --- turn control
+    void playerTurnDiceRoll(engine::Value value);
+    void playerTurnDiceResult(engine::Value value);
+    void playerUndoRollResponse(engine::Value value);
+    void highlightAndWait(Player* player, const engine::ValueVector& movable);
+    void playerTokenSelectedEvent(engine::Value value);
+    void playerTokenSelected(engine::Value value, bool fast);
+    void checkAutoMove(Player* player, const engine::ValueVector& unused, int token);
+    void playerTooltipNumberSelectedEvent(engine::Value value);
+    void playerTooltipNumberSelected(engine::Value value, bool fast);
+    void onHideTooltip(engine::Value value);
+    void tokenMovementComplete(engine::Value value);
+    void onTokenMovementComplete(engine::Value value, bool continueTurn);
+    void onPieceKilled(engine::Value value);
+    void onPieceGoalReached(engine::Value value);
+    void switchTurn(bool forced);
+    void onBreakTurnSwitchBreakOver(float dt);
+    void playerTimeUp(engine::Value value);
+    void playerTimeUpInternal(LudoColor color);
+    void playerLeft(LudoColor color);
 
-    // Leaves the match: drops the match model (nothing is sent, no ad is marked).
-    void quitGame();
-    // Leaves the match; the lobby is not opened yet.
-    void gameExit();
-    // A game-route message of the current match, in live matches only (not numbered yet).
+    // --- game messages (numbered sends; the received messages and their queue slot in here)
+    // Sends a game message of a live match; nothing in any other match.
     void sendPacket(const std::string& uri, const engine::ValueMap& payload, bool numbered);
-    // Mutes a colour for the rest of the match; nothing without a match model.
-    void blockChat(LudoColor color);
-    // Not shared yet.
-    void shareInvite(const std::string& source);
-
-    // The game-route hand-over: it only notes each envelope's payload type; the caller keeps
-    // the envelope.
+    // Every incoming game-route message. Still a minimal stand-in for the game messages: it
+    // only notes each envelope's payload type; the caller keeps the envelope.
     void onPacketReceive(IPacket* packet);
     const std::vector<std::string>& receivedPayloadTypes() const { return _receivedPayloadTypes; }
+    void pushToPendingActions(const std::string& uri, const engine::Value& payload);
+    // Applies the oldest pending action; true when one was taken.
+    bool tryPendingAction();
+    void eraseTopPendingServerAction();
+    const std::vector<PendingServerAction>& getPendingActions() const { return _pendingActions; }
+    int getNextTurnIndex() const { return _nextTurnIndex; }
+
+    // --- resynchronisation with the server (listeners of the connection's events)
+    void tryReconnect(engine::Value value);
+    void reconnectStart(engine::Value attempt);
+    void bulkUpdate(std::int64_t millisecondsAway);
+
+    // --- match end, exit and social
+    void gameOver(const std::string& text);
+    void quitGame();
+    void gameExit();
+    std::string getGameExitWarnMessage() const;
+    // A match model exists in state 3, 7 or 8.
+    bool isGameRunning() const;
+    // A match model exists in state 5.
+    bool isGameInResultScreen() const;
+    ActiveGame* getActiveGame() const { return _activeGame.get(); }
+    ActiveChat* getActiveChat() const { return _activeChat.get(); }
+    // The match's chat lines; null without a chat (pass-and-play).
+    std::vector<PWScrollData*>* getAllChats() const;
+    void blockChat(LudoColor color);
+    void sendMyChatMessage(const std::string& text);
+    void onNewChatReceieved(LudoColor color, const std::string& text);
+    void sendGift(LudoColor to, const std::string& giftId);
+    void onGiftReceive(LudoColor from, LudoColor to, const std::string& giftId);
+    void shareInvite(const std::string& source);
+
+    // The seat of a colour from a payload or a message: an int 1 to 4 that names a seat of the
+    // match, else null (with a log line).
+    Player* seatOf(const engine::Value& color, const char* what) const;
+
+protected:
+    BoardController();
+    ~BoardController() override;
 
 private:
-    BoardController() = default;
-    ~BoardController() override;
-    static BoardController* _instance;
+    friend class Singleton<BoardController>;
 
+    void playerTokenSelectedImpl(const engine::Value& value, bool fast);
+    void playerTooltipNumberSelectedImpl(const engine::Value& value, bool fast);
+    // Starts the walk of token by number n; the active seat's walk sets state 7.
+    void moveToken(Player* player, int token, int n, bool fast);
+    // The extra roll after a capture or a goal: the unspent numbers wait for after it.
+    void grantExtraRoll(Player* active);
+    // Stops the per-frame update and every timer of the controller.
+    void stopSchedules();
+    bool isActive(const Player* player) const;
+    Variation variation() const;
+    void setState(GameState state);
+
+    engine::RefPtr<GameBoard> _gameBoard;
     engine::RefPtr<ActiveGame> _activeGame;
+    engine::ValueMap _bots;
+    engine::RefPtr<ActiveChat> _activeChat;
+    PageExtra _pageExtra;
+    int _nextTurnIndex = -1;
+    int _lastReceivedSeq = 0;
+    int _sentSeq = 1;
+    std::vector<PendingServerAction> _pendingActions;
     std::vector<std::string> _receivedPayloadTypes;
+    float _searchingTime = 0.f;
+    std::int64_t _lastGameStartTime = 0;
+    bool _isReconnecting = false;
+    int _reconnectAttempts = 0;
+    bool _isJoinPending = false;
 };

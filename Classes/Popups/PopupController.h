@@ -12,11 +12,34 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
+class GameEndPopup;
+class BoxOpenPopup;
+class BoxPopup;
+class EditUsernamePopup;
+class FeedbackPopup;
+class FriendMatchPopup;
+class GameResultPkt;
 class GenericPopup;
 class IPacket;
+class LevelupPopup;
+class NewAppPopup;
 class Overlay;
 class Packet;
 class PopupLayer;
+class PrivateTablePopup;
+class StartOfflinePopup;
+class RateUsPopup;
+class ReferralPopup;
+class SearchingPopup;
+class SelectFriendPopup;
+class SettingsPopup;
+class ShareChallengePopup;
+class ShopPopup;
+class WatchAdPopup;
+
+namespace engine {
+class LayerColor;
+}  // namespace engine
 
 // The popup stack: numbered levels 1..openCount, each a popup over its own dim (Overlay), all on
 // one base layer that the login scene and the main scene add at z-order 99 while they are
@@ -62,6 +85,9 @@ public:
     // --- build operations: the cached instance of the kind exists afterwards (false when it
     // cannot be made; a later call tries again)
     bool initGenericPopup();
+    bool initGameEndPopup();
+    bool initPrivateTablePopup();
+    bool initStartOfflinePopup();
 
     // --- openers
     // The message box: a button shows only when its callback is given; its tap calls the
@@ -70,30 +96,88 @@ public:
     void openGenericPopup(const std::string& title, const std::string& text, const std::string& leftLabel,
                           const std::string& rightLabel, std::function<void()> leftCallback,
                           std::function<void()> rightCallback, bool stubborn);
-
-    // Still a minimal stand-in: the watch-ad popup it opens does not exist yet, so nothing opens.
-    void openShopPopup(const std::string& title, const std::string& tab);
-
-    // Still a minimal stand-in: the game end popup does not exist yet, so nothing opens; the
-    // request is only kept (lastGameEnd).
+    // The result of a match with the device's user seated: its rank, its coins and crowns won,
+    // a subtitle (none when empty) and the table of every seat by rank. Stubborn; dim 150.
     void openGameEndPopup(const std::string& text, int rank, int coinsWon, int crownsWon, engine::ValueMapIntKey report);
-    struct GameEndRequest {
-        std::string text;
-        int rank = 0;
-        int coinsWon = 0;
-        int crownsWon = 0;
-        engine::ValueMapIntKey report;
-        int count = 0;
-    };
-    const GameEndRequest& lastGameEnd() const { return gameEndRequest; }
+    // The result of a pass-and-play match, where no seat is the device's user.
+    void openGameEndPopupOffline(engine::ValueMapIntKey report);
+    // The private table popup: "create" shows the create view, any other mode the join view.
+    // Dim 190.
+    void openPrivateTablePopup(const std::string& mode);
+    // An invite's code: the join view with the code filled in; nothing is sent until the
+    // player taps join.
+    void sendJoinPrivateTable(std::string code);
+    // Pass-and-play set-up: 2 to 4 named seats. Dim 150.
+    void openStartOfflinePopup();
 
     // --- answers of the server that belong to popups
-    // A room-join answer for the private-table popup; false: not taken (no such popup yet).
+    // A room-join answer ("RJA") for the private-table popup; false: not taken (the popup was
+    // never built, or waits for no answer), so it goes to the match controller.
     bool onRoomJoinResult(IPacket* packet);
-    // A chest-open result ("MR") for the chest popup while it is shown; none exists yet.
+
+    // --- the watch-ad, settings, name-edit, feedback and new-app popups, and the popups the
+    // running game never opens (their openers, forwarders, the store page and the spinner layer)
+    bool initWatchAdPopup();
+    bool initSettingsPopup();
+    bool initEditUsernamePopup();
+    bool initFeedbackPopup();
+    bool initNewAppPopup();
+    bool initSearchingPopup();
+    bool initShareChallengePopup();
+    bool initSelectFriendPopup();
+    bool initBoxPopup();
+    bool initBoxOpenPopup();
+    bool initShopPopup();
+    bool initFriendMatchPopup();
+    bool initRateUsPopup();
+    bool initLevelupPopup();
+    bool initReferralPopup();
+
+    // The rewarded-video offers, dim 150.
+    void openWatchAdPopup();
+    // Every shop request: the rewarded-video offers, whatever is asked for.
+    void openShopPopup(const std::string& title, const std::string& kind);
+    // The settings, with or without the name and its edit button; dim 150.
+    void openSettingsPopup(bool showChangeName);
+    // Dim 190.
+    void openEditUsernamePopup();
+    // Dim 150.
+    void openFeedbackPopup();
+    // Stubborn, dim 150.
+    void openNewAppPopup();
+    // The application's page in the store; no popup.
+    void openRateUsPopup();
+
+    // Closes every level first; dim 100.
+    void openSearchingPopup(std::string code, int waitingMode);
+    // Closes every level first; dim 100.
+    void openShareChallengePopup(GameResultPkt* result, int island, engine::ValueVector& words);
+    // Dim 100.
+    void openSelectFriendPopup(int number, const std::function<void()>& callback);
+    void openBoxPopup();
+    // Dim 150.
+    void openBoxOpenPopup();
+    // The friend-match openers, dim 150, tap rules fixed: closing on a tap except while checking.
+    void openFriendMatchEnterCode();
+    void openFriendMatchConnecting(const std::string& code, bool send, const std::string& text);
+    void openFriendMatchPopup();
+    // Dim 190.
+    void openLevelupPopup(int level, int coins, int potions, const std::function<void()>& callback);
+    void openReferralPopup(int mode);
+
+    // A chest-open result ("MR"): to the chest-opening popup while it is shown, else dropped.
     void onBoxOpenPacket(Packet* packet);
-    // A referral-code result ("RCS") for the referral popup; none exists yet.
+    // A room look-up answer: to the friend-match popup once built, else dropped.
+    void onRoomFindResultPacket(Packet* packet);
+    // A referral-code result ("RCS"): to the referral popup once built, else dropped.
     void onRedeemResponse(Packet* packet);
+
+    // A dim over everything with a message and a turning spinner ("spin.csb"), catching every
+    // tap; built on the first call. Shown: on the base layer above every level.
+    engine::LayerColor* getSpinnerLayer();
+    // Nothing when already shown (the message stays).
+    void showSpinnerLayer(const std::string& message);
+    void hideSpinnerLayer();
 
 private:
     friend class Singleton<PopupController>;
@@ -127,5 +211,25 @@ private:
     std::vector<PopupLayer*> builtPopups;
     // The cached kinds.
     engine::RefPtr<GenericPopup> genericPopup;
-    GameEndRequest gameEndRequest;
+    engine::RefPtr<GameEndPopup> gameEndPopup;
+    engine::RefPtr<PrivateTablePopup> privateTablePopup;
+    engine::RefPtr<StartOfflinePopup> startOfflinePopup;
+
+    // The watch-ad, settings, name-edit, feedback, new-app and dormant kinds, and the spinner.
+    engine::RefPtr<WatchAdPopup> watchAdPopup;
+    engine::RefPtr<SettingsPopup> settingsPopup;
+    engine::RefPtr<EditUsernamePopup> editUsernamePopup;
+    engine::RefPtr<FeedbackPopup> feedbackPopup;
+    engine::RefPtr<NewAppPopup> newAppPopup;
+    engine::RefPtr<SearchingPopup> searchingPopup;
+    engine::RefPtr<ShareChallengePopup> shareChallengePopup;
+    engine::RefPtr<SelectFriendPopup> selectFriendPopup;
+    engine::RefPtr<BoxPopup> boxPopup;
+    engine::RefPtr<BoxOpenPopup> boxOpenPopup;
+    engine::RefPtr<ShopPopup> shopPopup;
+    engine::RefPtr<FriendMatchPopup> friendMatchPopup;
+    engine::RefPtr<RateUsPopup> rateUsPopup;
+    engine::RefPtr<LevelupPopup> levelupPopup;
+    engine::RefPtr<ReferralPopup> referralPopup;
+    engine::RefPtr<engine::LayerColor> spinnerLayer;
 };

@@ -22,6 +22,8 @@ public:
     const std::string& requestedPage() const { return _requestedPage; }
     const PageExtra& requestedExtra() const { return _requestedExtra; }
     bool requestedReapply() const { return _requestedReapply; }
+    // Whether the page shown is the named one; the page last asked for stands in for it.
+    bool checkCurrentPage(const std::string& name) const { return _requestedPage == name; }
 
 private:
     friend class Singleton<SceneController>;

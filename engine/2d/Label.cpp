@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Utf8.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -200,6 +201,14 @@ void Label::relayout() {
     if (_dimensions.width > 0.f) content.width = _dimensions.width;
     if (_dimensions.height > 0.f) content.height = _dimensions.height;
     setContentSize(content);
+}
+
+// No glyphs: the text's box in its colour.
+void Label::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target || _text.empty()) return;
+    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                       RenderTexture::shade(this, _textColor));
 }
 
 }  // namespace engine

@@ -37,6 +37,7 @@ public:
     Label();
     ~Label() override;
     bool init() override;
+    void draw() override;
     bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                      const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
     bool initWithSystemFont(const std::string& text, const std::string& font, float fontSize,

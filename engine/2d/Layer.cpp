@@ -1,6 +1,7 @@
 #include "engine/2d/Layer.h"
 
 #include "engine/2d/Director.h"
+#include "engine/2d/RenderTexture.h"
 
 namespace engine {
 
@@ -79,6 +80,20 @@ bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, cons
     _endColor = end;
     _direction = direction;
     return true;
+}
+
+void LayerColor::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target) return;
+    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                       RenderTexture::shade(this, Color4B::WHITE));
+}
+
+void LayerGradient::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target) return;
+    target->paintGradient(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                          RenderTexture::shade(this, _startColor), RenderTexture::shade(this, _endColor), _direction);
 }
 
 }  // namespace engine

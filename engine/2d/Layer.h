@@ -23,6 +23,7 @@ public:
     bool init() override;
     bool initWithColor(const Color4B& color);
     bool initWithColor(const Color4B& color, float width, float height);
+    void draw() override;
 };
 
 // A layer shaded from a start colour to an end colour along a direction (top to bottom by
@@ -36,6 +37,7 @@ public:
     bool init() override;
     bool initWithColor(const Color4B& start, const Color4B& end);
     bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& direction);
+    void draw() override;
 
     void setStartColor(const Color4B& color) { _startColor = color; }
     const Color4B& getStartColor() const { return _startColor; }

@@ -411,12 +411,22 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 void Node::visit() {
     if (!_visible) return;
-    if (RenderTexture* target = RenderTexture::current()) target->noteVisit();
+    RenderTexture* target = RenderTexture::current();
+    if (target) target->noteVisit();
     RefPtr<Node> hold(this);
-    draw();
-    for (const RefPtr<Node>& child : retainedCopy(getChildren())) {
-        if (child->_parent == this) child->visit();
+    const bool clip = target && isClippingEnabled();
+    if (clip) target->pushClip(getNodeToWorldTransform().apply(Rect(0.f, 0.f, _contentSize.width, _contentSize.height)));
+    // Children below z-order 0 go under their parent, the others over it.
+    const auto children = retainedCopy(getChildren());
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        if (children[i]->_parent == this) children[i]->visit();
     }
+    draw();
+    for (; i < children.size(); ++i) {
+        if (children[i]->_parent == this) children[i]->visit();
+    }
+    if (clip) target->popClip();
 }
 
 // --- schedules

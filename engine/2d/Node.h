@@ -204,9 +204,12 @@ public:
     std::size_t getNumberOfRunningActions() const;
     ActionManager* getActionManager() const;
 
-    // --- drawing: nothing is drawn yet; visit walks the visible subtree in drawing order.
+    // --- drawing: visit walks the visible subtree in drawing order; while a render texture
+    // draws, each node paints itself into it in draw().
     virtual void visit();
     virtual void draw() {}
+    // A node that clips keeps what its subtree paints inside its own rectangle.
+    virtual bool isClippingEnabled() const { return false; }
 
     // This node as a sprite, or null (actions that need a sprite use it).
     virtual Sprite* asSprite() { return nullptr; }

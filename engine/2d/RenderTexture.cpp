@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/base/Log.h"
 #include "engine/base/UIThread.h"
 #include "engine/platform/FileUtils.h"
@@ -63,6 +64,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height) {
 void RenderTexture::begin() {
     if (_drawing) return;
     _drawing = true;
+    _clips.clear();
     _visited = 0;
     drawingStack().push_back(this);
 }
@@ -138,6 +140,153 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
         runOnUIThread([self, callback, fullPath] { callback(self.get(), fullPath); });
     }
     return written;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+Color4B RenderTexture::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color4B(0, 0, 0, 0);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4u;
+    return Color4B(_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]);
+}
+
+Color4F RenderTexture::shade(const Node* node, const Color4B& color) {
+    const Color3B& tint = node->getDisplayedColor();
+    return Color4F(color.r / 255.f * tint.r / 255.f, color.g / 255.f * tint.g / 255.f, color.b / 255.f * tint.b / 255.f,
+                   color.a / 255.f * node->getDisplayedOpacity() / 255.f);
+}
+
+void RenderTexture::blend(std::size_t i, const Color4F& src) {
+    const float sa = std::clamp(src.a, 0.f, 1.f);
+    if (!(sa > 0.f)) return;
+    const float da = _pixels[i + 3] / 255.f;
+    const float outA = sa + da * (1.f - sa);
+    const float srcC[3] = {src.r, src.g, src.b};
+    for (int c = 0; c < 3; ++c) {
+        const float dc = _pixels[i + c] / 255.f;
+        _pixels[i + c] = toByte((std::clamp(srcC[c], 0.f, 1.f) * sa + dc * da * (1.f - sa)) / outA);
+    }
+    _pixels[i + 3] = toByte(outA);
+}
+
+void RenderTexture::paint(const AffineTransform& toWorld, const Rect& local, const Shader& shader) {
+    if (!_drawing || !shader || !(local.size.width > 0.f) || !(local.size.height > 0.f)) return;
+    const Rect box = toWorld.apply(local);
+    if (!std::isfinite(box.getMinX()) || !std::isfinite(box.getMinY()) || !std::isfinite(box.getMaxX()) ||
+        !std::isfinite(box.getMaxY())) {
+        return;
+    }
+    // World y grows upwards, rows downwards: world row band [y, y + 1) is row height - 1 - y.
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
+    const int x1 = std::min(_width, static_cast<int>(std::ceil(box.getMaxX())));
+    const int y0 = std::max(0, static_cast<int>(std::floor(box.getMinY())));
+    const int y1 = std::min(_height, static_cast<int>(std::ceil(box.getMaxY())));
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool clipped = !_clips.empty();
+    const Rect clip = clipped ? _clips.back() : Rect();
+    const AffineTransform toLocal = toWorld.inverse();
+    const float minX = local.getMinX(), minY = local.getMinY();
+    const float w = local.size.width, h = local.size.height;
+    Color4F color;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            if (clipped && !(centre.x >= clip.getMinX() && centre.x < clip.getMaxX() && centre.y >= clip.getMinY() &&
+                             centre.y < clip.getMaxY())) {
+                continue;
+            }
+            const Vec2 p = toLocal.apply(centre);
+            const float u = (p.x - minX) / w, v = (p.y - minY) / h;
+            if (!(u >= 0.f && u < 1.f && v >= 0.f && v < 1.f)) continue;
+            if (!shader(u, v, &color)) continue;
+            const std::size_t row = static_cast<std::size_t>(_height - 1 - y);
+            blend((row * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4u, color);
+        }
+    }
+}
+
+void RenderTexture::pushClip(const Rect& worldBox) {
+    Rect box = worldBox;
+    if (!_clips.empty()) {
+        const Rect& outer = _clips.back();
+        const float minX = std::max(box.getMinX(), outer.getMinX()), minY = std::max(box.getMinY(), outer.getMinY());
+        const float maxX = std::min(box.getMaxX(), outer.getMaxX()), maxY = std::min(box.getMaxY(), outer.getMaxY());
+        box = Rect(minX, minY, std::max(0.f, maxX - minX), std::max(0.f, maxY - minY));
+    }
+    _clips.push_back(box);
+}
+
+void RenderTexture::popClip() {
+    if (!_clips.empty()) _clips.pop_back();
+}
+
+void RenderTexture::paintColor(const AffineTransform& toWorld, const Rect& local, const Color4F& color) {
+    if (!(color.a > 0.f)) return;
+    paint(toWorld, local, [&color](float, float, Color4F* out) {
+        *out = color;
+        return true;
+    });
+}
+
+void RenderTexture::paintGradient(const AffineTransform& toWorld, const Rect& local, const Color4F& start,
+                                  const Color4F& end, const Vec2& direction) {
+    // Along the direction from the corner where it starts: t = 0 there, 1 at the far corner.
+    const float dx = direction.x, dy = direction.y;
+    const float ext = std::fabs(dx) + std::fabs(dy);
+    if (!(ext > 0.f)) return paintColor(toWorld, local, start);
+    const float base = std::min(0.f, dx) + std::min(0.f, dy);
+    paint(toWorld, local, [&](float u, float v, Color4F* out) {
+        const float t = std::clamp((u * dx + v * dy - base) / ext, 0.f, 1.f);
+        *out = Color4F(start.r + (end.r - start.r) * t, start.g + (end.g - start.g) * t,
+                       start.b + (end.b - start.b) * t, start.a + (end.a - start.a) * t);
+        return true;
+    });
+}
+
+void RenderTexture::paintPicture(const AffineTransform& toWorld, const Rect& local, Texture2D* texture,
+                                 const Rect& texRect, bool rotated, bool flippedX, bool flippedY, const Color4F& tint) {
+    if (!texture || !texture->hasPixelData() || !(tint.a > 0.f)) return;
+    const int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
+    const std::vector<unsigned char>& px = texture->getPixelData();
+    if (tw <= 0 || th <= 0 || px.size() < static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4u) return;
+    // Rectangles are in points; the texture's pixels may be denser.
+    const Size points = texture->getContentSize();
+    const float sx = points.width > 0.f ? tw / points.width : 1.f;
+    const float sy = points.height > 0.f ? th / points.height : 1.f;
+    paint(toWorld, local, [&](float u, float v, Color4F* out) {
+        if (flippedX) u = 1.f - u;
+        if (flippedY) v = 1.f - v;
+        // Point of the picture from its top left, then where it is stored.
+        const float across = u * texRect.size.width, down = (1.f - v) * texRect.size.height;
+        const float tx = rotated ? texRect.origin.x + (texRect.size.height - down) : texRect.origin.x + across;
+        const float ty = rotated ? texRect.origin.y + across : texRect.origin.y + down;
+        const int ix = std::clamp(static_cast<int>(std::floor(tx * sx)), 0, tw - 1);
+        const int iy = std::clamp(static_cast<int>(std::floor(ty * sy)), 0, th - 1);
+        const std::size_t i = (static_cast<std::size_t>(iy) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(ix)) * 4u;
+        *out = Color4F(px[i] / 255.f * tint.r, px[i + 1] / 255.f * tint.g, px[i + 2] / 255.f * tint.b,
+                       px[i + 3] / 255.f * tint.a);
+        return true;
+    });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void RenderTexture::paintFrame(const Node* node, SpriteFrame* frame) {
+    if (!node || !frame) return;
+    const Size& original = frame->getOriginalSize();
+    const Rect& rect = frame->getRect();
+    const Size& content = node->getContentSize();
+    if (!(original.width > 0.f) || !(original.height > 0.f)) return;
+    const float kx = content.width / original.width, ky = content.height / original.height;
+    const Vec2 at((original.width - rect.size.width) / 2.f + frame->getOffset().x,
+                  (original.height - rect.size.height) / 2.f + frame->getOffset().y);
+    paintPicture(node->getNodeToWorldTransform(),
+                 Rect(at.x * kx, at.y * ky, rect.size.width * kx, rect.size.height * ky), frame->getTexture(), rect,
+                 frame->isRotated(), false, false, shade(node, Color4B::WHITE));
 }
 
 }  // namespace engine

@@ -9,11 +9,15 @@
 namespace engine {
 
 class Sprite;
+class SpriteFrame;
 class Texture2D;
 
-// An off-screen picture that nodes are drawn into between begin() and end(). There is no
-// renderer yet: the picture holds its clear colour (transparent by default), whatever is
-// visited. Saving writes a real picture file of the texture's size.
+// An off-screen picture that nodes are drawn into between begin() and end(): visiting a node
+// meanwhile paints its visible subtree in drawing order, source-over, one pixel per point:
+// world point (x, y) falls in the pixel x from the left, y from the bottom, and whatever lies
+// outside the picture is clipped. Nodes that show something paint in their draw() through the
+// paint operations below while current() is set; with no render texture drawing they do nothing.
+// Saving writes a real picture file of the texture's size.
 class RenderTexture : public Node {
 public:
     static constexpr int MAX_SIZE = 4096;
@@ -59,13 +63,49 @@ public:
     static RenderTexture* current();
     void noteVisit() { ++_visited; }
 
+    // --- painting, by the draw() of visited nodes. Each fills the part of the node's local
+    // rectangle `local` that its world transform puts over the picture; a pixel is covered when
+    // its centre is. Colours are straight (not premultiplied), 0..1.
+    // The colour of a point of the rectangle: u, v in 0..1 from its bottom left; false leaves
+    // the pixel as it is.
+    using Shader = std::function<bool(float u, float v, Color4F* out)>;
+    void paint(const AffineTransform& toWorld, const Rect& local, const Shader& shader);
+    void paintColor(const AffineTransform& toWorld, const Rect& local, const Color4F& color);
+    // From start to end along direction (a unit vector in local space; (0, -1): top to bottom).
+    void paintGradient(const AffineTransform& toWorld, const Rect& local, const Color4F& start, const Color4F& end,
+                       const Vec2& direction);
+    // The texture's rectangle texRect (points, from its top left; rotated: stored turned 90
+    // degrees clockwise) stretched over local, nearest pixel, each multiplied by tint (its
+    // alpha the opacity). A texture without pixels paints nothing.
+    void paintPicture(const AffineTransform& toWorld, const Rect& local, Texture2D* texture, const Rect& texRect,
+                      bool rotated, bool flippedX, bool flippedY, const Color4F& tint);
+    // A sprite frame over the node's content, scaled from the frame's original size (its
+    // trimmed part where it sits), tinted by shade(node, white).
+    void paintFrame(const Node* node, SpriteFrame* frame);
+    // The straight colour of the node for painting: its displayed colour times rgb, alpha times
+    // its displayed opacity.
+    static Color4F shade(const Node* node, const Color4B& color);
+
+    // While a clipping node's subtree is visited, painting stays inside the world box given
+    // (and inside every box pushed before it).
+    void pushClip(const Rect& worldBox);
+    void popClip();
+
+    // Reads one pixel (x from the left, y from the top); transparent outside the picture.
+    Color4B getPixel(int x, int y) const;
+
+    void draw() override {}
+
 private:
+    void blend(std::size_t offset, const Color4F& src);
+
     int _width = 0;
     int _height = 0;
     bool _drawing = false;
     int _visited = 0;
     Color4F _clearColor{0.f, 0.f, 0.f, 0.f};
     std::vector<unsigned char> _pixels;
+    std::vector<Rect> _clips;  // innermost last, each already inside the ones before
     RefPtr<Texture2D> _texture;
     RefPtr<Sprite> _sprite;
 };

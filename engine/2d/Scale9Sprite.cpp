@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -141,6 +142,13 @@ void Scale9Sprite::setInsetBottom(float value) {
 
 void Scale9Sprite::setContentSize(const Size& size) {
     Node::setContentSize(Size(std::max(0.f, size.width), std::max(0.f, size.height)));
+}
+
+// Drawn stretched whole; the cap insets only matter for a real renderer's nine slices.
+void Scale9Sprite::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target) return;
+    target->paintFrame(this, getSpriteFrame());
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@ public:
     Scale9Sprite();
     ~Scale9Sprite() override;
     bool init() override;
+    void draw() override;
     bool initWithFile(const std::string& file, const Rect& capInsets = Rect::ZERO);
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
     bool initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets = Rect::ZERO);

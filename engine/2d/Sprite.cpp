@@ -1,6 +1,7 @@
 #include "engine/2d/Sprite.h"
 
 #include "engine/2d/Director.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Log.h"
@@ -154,6 +155,17 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame->getTexture() == _texture.get() && frame->getRect() == _rect;
+}
+
+void Sprite::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target || !_texture) return;
+    // The (trimmed) rectangle sits in the content at its frame's offset from the middle.
+    const Size& content = getContentSize();
+    const Rect quad((content.width - _rect.size.width) / 2.f + _offset.x,
+                    (content.height - _rect.size.height) / 2.f + _offset.y, _rect.size.width, _rect.size.height);
+    target->paintPicture(getNodeToWorldTransform(), quad, _texture.get(), _rect, _rectRotated, _flippedX, _flippedY,
+                         RenderTexture::shade(this, Color4B::WHITE));
 }
 
 }  // namespace engine

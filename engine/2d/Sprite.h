@@ -66,6 +66,7 @@ public:
     bool isFlippedY() const { return _flippedY; }
 
     Sprite* asSprite() override { return this; }
+    void draw() override;
 
 private:
     RefPtr<Texture2D> _texture;

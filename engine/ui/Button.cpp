@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 
@@ -118,6 +119,12 @@ void Button::copyKindProperties(Widget* model) {
         setScaleX(button->_scaleXBeforeZoom);
         setScaleY(button->_scaleYBeforeZoom);
     }
+}
+
+void Button::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target) return;
+    target->paintFrame(this, SpriteFrameCache::getInstance()->getSpriteFrameByName(getCurrentTextureName()));
 }
 
 }  // namespace ui

@@ -48,6 +48,7 @@ public:
     float getZoomScale() const { return _zoomScale; }
 
     std::string getKindName() const override { return "button"; }
+    void draw() override;
 
 protected:
     void showNormal() override;

@@ -1,5 +1,6 @@
 #include "engine/ui/CheckBox.h"
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 
@@ -74,6 +75,16 @@ void CheckBox::copyKindProperties(Widget* model) {
     _backgroundDisabled = box->_backgroundDisabled;
     _crossDisabled = box->_crossDisabled;
     _sizeSet = box->_sizeSet;
+}
+
+// The box (its ticked picture when it has one), then the tick while ticked.
+void CheckBox::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target) return;
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    const std::string& box = _selected && !_backgroundSelected.empty() ? _backgroundSelected : _background;
+    target->paintFrame(this, frames->getSpriteFrameByName(box));
+    if (_selected) target->paintFrame(this, frames->getSpriteFrameByName(_cross));
 }
 
 }  // namespace ui

@@ -40,6 +40,7 @@ public:
     void setContentSize(const Size& size) override;
 
     std::string getKindName() const override { return "checkbox"; }
+    void draw() override;
 
 protected:
     void handleRelease() override;

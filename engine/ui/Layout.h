@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -25,6 +26,14 @@ public:
     bool isClippingEnabled() const override { return _clippingEnabled; }
 
     std::string getKindName() const override { return "panel"; }
+
+    void draw() override {
+        RenderTexture* target = RenderTexture::current();
+        if (!target || !_backgroundEnabled) return;
+        const Color4B color(_backgroundColor.r, _backgroundColor.g, _backgroundColor.b, _backgroundOpacity);
+        target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                           RenderTexture::shade(this, color));
+    }
 
 protected:
     Widget* createEmptyCopy() override { return Layout::create(); }

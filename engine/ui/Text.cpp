@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/2d/Label.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Utf8.h"
 
 namespace engine {
@@ -83,6 +84,14 @@ void Text::copyKindProperties(Widget* model) {
     } else {
         setContentSize(text->getContentSize());
     }
+}
+
+// No glyphs: the text's box in its colour.
+void Text::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target || _text.empty()) return;
+    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                       RenderTexture::shade(this, _textColor));
 }
 
 }  // namespace ui

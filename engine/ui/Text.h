@@ -18,6 +18,7 @@ public:
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
 
     bool init() override;
+    void draw() override;
     bool init(const std::string& text, const std::string& fontName, float fontSize);
 
     // Any bytes; the size estimate counts code points of the well-formed parts.

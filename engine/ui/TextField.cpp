@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ui/Text.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Utf8.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace ui {
@@ -150,6 +151,14 @@ void TextField::copyKindProperties(Widget* model) {
     } else {
         setContentSize(field->getContentSize());
     }
+}
+
+// No glyphs: the typed text's box in its colour.
+void TextField::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target || _text.empty()) return;
+    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
+                       RenderTexture::shade(this, _textColor));
 }
 
 }  // namespace ui

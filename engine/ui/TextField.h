@@ -26,6 +26,7 @@ public:
     static TextField* create(const std::string& placeholder, const std::string& fontName, float fontSize);
 
     bool init() override;
+    void draw() override;
     bool init(const std::string& placeholder, const std::string& fontName, float fontSize);
 
     // Bytes as given (cut to the maximum length when one is set).

@@ -279,6 +279,8 @@ TEST_F(SaanpSeedhiPageDiceTest, TheUndoOfferChargesOnlyAValidAcceptWithEnoughGem
     EXPECT_EQ(user->getPotions(), 25);
     EXPECT_EQ(countSounds("press.mp3"), 2);
     EXPECT_TRUE(at("undoDiceRoll")->isVisible());
+    EXPECT_TRUE(PopupController::sharedController()->isPopupOpen());  // the gem shop's entry point
+    PopupController::sharedController()->closePopup(true);
 
     // Exactly the price: taken, then answered.
     page->showUndoDiceRoll(Color::RED, 6, 25, "undo?");

@@ -12,13 +12,16 @@
 #include "HostObservers.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
+#include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"
+#include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TestFiles.h"
 
 using namespace engine;
 using host::HostLog;
@@ -36,6 +39,7 @@ struct Seen {
     bool launches = true;
     std::int64_t launchedAtMs = 0;
     std::vector<std::string> urls;
+    bool paint = false;  // a coloured layer at the bottom left of the scene
 };
 
 // Launches as the game does (window if none, 30 frames per second, 300 x 450 fixed width) and
@@ -55,6 +59,7 @@ public:
         director->setDesignResolutionSize(300.f, 450.f, ResolutionPolicy::FIXED_WIDTH);
         Scene* scene = Scene::create();
         scene->setName("probe");
+        if (_seen->paint) scene->addChild(LayerColor::create(Color4B(10, 20, 30, 255), 100.f, 50.f));
 
         auto* touch = EventListenerTouchOneByOne::create();
         touch->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -257,3 +262,27 @@ TEST_F(HostRunTest, TheRunUsesItsOwnFoldersAndTheOptionsSettings) {
 }
 
 }  // namespace
+
+TEST_F(HostRunTest, ScreenshotWritesThePictureOfTheRunningSceneAndLogsItsPath) {
+    test_support::TestFolder folder("host");
+    options.writablePath = folder.path().string() + "/";
+    seen.paint = true;
+    options.eventLines = {"at 0.5 screenshot shot.png"};
+    options.seconds = 1.0;
+    ASSERT_EQ(run(), 0);
+    const std::string path = options.writablePath + "shot.png";
+    EXPECT_TRUE(log.contains("screenshot: " + path)) << path;
+
+    RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
+    ASSERT_TRUE(image->initWithImageFile(path));
+    ASSERT_EQ(image->getWidth(), 300);
+    ASSERT_EQ(image->getHeight(), 450);
+    auto pixel = [&](int x, int y) {  // world point, y up
+        const unsigned char* p = image->getData() + (static_cast<std::size_t>(449 - y) * 300u + static_cast<std::size_t>(x)) * 4u;
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]);
+    };
+    EXPECT_EQ(pixel(5, 5), "10,20,30,255");
+    EXPECT_EQ(pixel(99, 49), "10,20,30,255");
+    EXPECT_EQ(pixel(100, 5), "0,0,0,0");
+    EXPECT_EQ(pixel(200, 300), "0,0,0,0");
+}

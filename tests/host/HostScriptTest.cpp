@@ -47,6 +47,12 @@ TEST(HostScript, LinesParseIntoEventsOrAreRefusedWithAReason) {
         {"at 1 tapnode", R::Bad, HostAction::Back, 0, 0, 0, "needs a node path"},
         {"at 1 tapnode root//x", R::Bad, HostAction::Back, 0, 0, 0, "bad node path"},
         {"at 1 tapnode /root", R::Bad, HostAction::Back, 0, 0, 0, "bad node path"},
+        {"at 6 screenshot end.png", R::Event, HostAction::Screenshot, 6, 0, 0, "end.png"},
+        {"at 6 screenshot", R::Bad, HostAction::Back, 0, 0, 0, "screenshot needs a file name"},
+        {"at 6 screenshot end.jpg", R::Bad, HostAction::Back, 0, 0, 0, "bad picture name"},
+        {"at 6 screenshot ../end.png", R::Bad, HostAction::Back, 0, 0, 0, "bad picture name"},
+        {"at 6 screenshot /tmp/end.png", R::Bad, HostAction::Back, 0, 0, 0, "bad picture name"},
+        {"at 6 screenshot .png", R::Bad, HostAction::Back, 0, 0, 0, "bad picture name"},
     };
     for (const Case& c : cases) {
         HostEvent event;
@@ -137,7 +143,7 @@ TEST(HostOptions, RefusesBadArgumentsAndKeepsTheOptionsUntouched) {
         {{"--script"}, "--script needs a file"},
         {{"--script="}, "--script needs a file"},
         {{"--quiet=yes"}, "takes no value"},
-        {{"--fast"}, "unknown option \"--fast\""},
+        {{"--turbo"}, "unknown option \"--turbo\""},
         {{"script.txt"}, "unknown option"},
     };
     for (const Case& c : cases) {
