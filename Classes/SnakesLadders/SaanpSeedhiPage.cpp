@@ -202,8 +202,8 @@ void SaanpSeedhiPage::initListeners() {
 
 void SaanpSeedhiPage::removeListeners() {
     ViewUtils::getInstance()->removeAllListenerByTarget(this);
+    // The bus listener and the back-key listener alike: both are filed under the page.
     PWEventListener::removeAllListenerForTarget(this);
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
 void SaanpSeedhiPage::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
