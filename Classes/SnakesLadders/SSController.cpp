@@ -349,9 +349,10 @@ void SSController::playerTurnDiceResult(Value value) {
     const ValueMap& map = value.asValueMap();
     Player* seat = _game->getPlayerByColor(map.at("color").asInt());
     if (!seat) return;
+    // Nor does one of a seat whose turn it no longer is (its animation outlasted the hand-over).
+    if (seat != _game->getActivePlayer()) return;
     const int n = map.at("number").asInt();
     const LudoColor color = seat->getPlayerColor();
-    const bool active = seat == _game->getActivePlayer();
     if (_page) _page->updateRolledNumber(seat);
 
     if (seat->getContinousMovement() == kTwoSixes && n == DiceNumber::SIX) {
@@ -369,8 +370,8 @@ void SSController::playerTurnDiceResult(Value value) {
         const ValueVector path = seat->getSaanpSeedhiPath(n);
         seat->setContinousMovement(seat->getContinousMovement() + n);
         if (_page) _page->movePiece(color, path, 1, false, n);
-        if (active) _game->setState(GAME_TOKEN_MOVING, true);
-    } else if (active) {
+        _game->setState(GAME_TOKEN_MOVING, true);
+    } else {
         switchTurn(false);
     }
 }
