@@ -95,7 +95,9 @@ TEST_F(SaanpSeedhiPageDiceTest, ATapRollsEighteenFacesThenTheNumberAndReportsOnc
 
 TEST_F(SaanpSeedhiPageDiceTest, MissingFramesAreLeftOutOfTheRoll) {
     makePage();
-    for (int k : {2, 3, 4}) SpriteFrameCache::getInstance()->removeSpriteFrameByName("dice/blueroll" + std::to_string(k) + ".png");
+    for (int k : {2, 3, 4}) {
+        SpriteFrameCache::getInstance()->removeSpriteFrameByName("dice/blueroll" + std::to_string(k) + ".png");
+    }
     page->rollDice(Color::BLUE, 5);
     // 18 - 9 rolling frames and the face: 10 x 0.05 s.
     advance(0.45f);
@@ -117,13 +119,15 @@ TEST_F(SaanpSeedhiPageDiceTest, RollPhasesSetEachDiceAndRing) {
         int redOpacity, blueOpacity;
         bool redRing, blueRing;
     };
+    const auto roll = &SaanpSeedhiPage::playerDiceRoll;
+    const auto again = &SaanpSeedhiPage::playerDiceRollAgain;
     const Case cases[] = {
-        {"red's turn, a human", &SaanpSeedhiPage::playerDiceRoll, Color::RED, true, true, false, 255, 100, true, false},
-        {"red's turn, a bot", &SaanpSeedhiPage::playerDiceRoll, Color::RED, false, false, false, 255, 100, true, false},
-        {"blue's turn, a human", &SaanpSeedhiPage::playerDiceRoll, Color::BLUE, true, false, true, 100, 255, false, true},
-        {"blue again, a bot", &SaanpSeedhiPage::playerDiceRollAgain, Color::BLUE, false, false, false, 100, 255, false, true},
-        {"blue again, a human", &SaanpSeedhiPage::playerDiceRollAgain, Color::BLUE, true, false, true, 100, 255, false, true},
-        {"red again, rings untouched", &SaanpSeedhiPage::playerDiceRollAgain, Color::RED, true, true, true, 255, 255, false, true},
+        {"red's turn, a human", roll, Color::RED, true, true, false, 255, 100, true, false},
+        {"red's turn, a bot", roll, Color::RED, false, false, false, 255, 100, true, false},
+        {"blue's turn, a human", roll, Color::BLUE, true, false, true, 100, 255, false, true},
+        {"blue again, a bot", again, Color::BLUE, false, false, false, 100, 255, false, true},
+        {"blue again, a human", again, Color::BLUE, true, false, true, 100, 255, false, true},
+        {"red again, rings untouched", again, Color::RED, true, true, true, 255, 255, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -136,7 +140,7 @@ TEST_F(SaanpSeedhiPageDiceTest, RollPhasesSetEachDiceAndRing) {
         EXPECT_EQ(ringShown(Color::RED), c.redRing);
         EXPECT_EQ(ringShown(Color::BLUE), c.blueRing);
         // A new phase shows the names; a roll again leaves the view alone.
-        EXPECT_EQ(at("redPlayer/rolledNumbers")->isVisible(), c.call == &SaanpSeedhiPage::playerDiceRollAgain);
+        EXPECT_EQ(at("redPlayer/rolledNumbers")->isVisible(), c.call == again);
     }
 }
 
@@ -298,7 +302,8 @@ TEST_F(SaanpSeedhiPageDiceTest, TheUndoOfferChargesOnlyAValidAcceptWithEnoughGem
         LudoColor active;
         GameState state;
     };
-    for (const Stale& s : {Stale{"blue's turn", Color::BLUE, GAME_RUNNING}, Stale{"token walking", Color::RED, GAME_TOKEN_MOVING},
+    for (const Stale& s : {Stale{"blue's turn", Color::BLUE, GAME_RUNNING},
+                           Stale{"token walking", Color::RED, GAME_TOKEN_MOVING},
                            Stale{"hand-over", Color::RED, GAME_TURN_HANDOVER}}) {
         SCOPED_TRACE(s.why);
         page->showUndoDiceRoll(Color::RED, 6, 10, "undo?");

@@ -63,7 +63,9 @@ bool showsFrame(Node* node, const std::string& frame) {
 
 class SaanpSeedhiPageLayoutTest : public PageFixture {
 protected:
-    static Node* find(void* self, const std::string& path) { return static_cast<SaanpSeedhiPageLayoutTest*>(self)->at(path); }
+    static Node* find(void* self, const std::string& path) {
+        return static_cast<SaanpSeedhiPageLayoutTest*>(self)->at(path);
+    }
     void expect(const std::vector<NodeState>& table) { expectStates(&find, this, table); }
 
     Vec2 centre(int box) { return at("main/box" + std::to_string(box))->getPosition(); }
@@ -258,7 +260,9 @@ TEST_F(SaanpSeedhiPageLayoutTest, EachLadderAndSnakeIsDrawnBetweenItsBoxes) {
     makePage();
     int minBoxTag = INT_MAX;
     for (int n = 1; n <= 100; ++n) minBoxTag = std::min(minBoxTag, at("main/box" + std::to_string(n))->getTag());
-    for (const char* place : {"main/redspace1", "main/bluespace1"}) minBoxTag = std::min(minBoxTag, at(place)->getTag());
+    for (const char* place : {"main/redspace1", "main/bluespace1"}) {
+        minBoxTag = std::min(minBoxTag, at(place)->getTag());
+    }
 
     int ladders = 0;
     int snakes = 0;

@@ -173,7 +173,8 @@ TEST_F(SaanpSeedhiPageTokenTest, ATokenSentOffTheBoardReportsNothingAndLeavesIts
 TEST_F(SaanpSeedhiPageTokenTest, EveryTokenCanBePlacedFromTheModel) {
     makePage();
     ActiveGame* game = makeGame();
-    for (LudoColor c : {Color::RED, Color::BLUE}) game->setPlayerInfo(c, ValueMap{{"color", Value(c)}});  // seats its token
+    // Seating a player gives it its token.
+    for (LudoColor c : {Color::RED, Color::BLUE}) game->setPlayerInfo(c, ValueMap{{"color", Value(c)}});
     game->getPlayerByColor(Color::RED)->getPieceByIndex(1)->setGlobalBoxIndex(42);
     game->getPlayerByColor(Color::BLUE)->getPieceByIndex(1)->setGlobalBoxIndex(42);
     page->tokenFields["stale"] = 7;
