@@ -1,7 +1,5 @@
 #include "Match/BoardController.h"
 
-#include "Network/IPacket.h"
-
 #include <map>
 
 #include "Bridges/AdsInterface.h"
@@ -20,6 +18,7 @@
 #include "Match/GameBot.h"
 #include "Match/Gift.h"
 #include "Match/Player.h"
+#include "Network/IPacket.h"
 #include "Network/NetworkController.h"
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
@@ -35,7 +34,6 @@
 #include "engine/base/Scheduler.h"
 
 #include <cstdlib>
-#include <ctime>
 
 using namespace engine;
 
@@ -94,7 +92,7 @@ void queueLobby() {
 }  // namespace
 
 BoardController::BoardController() {
-    srand48(static_cast<long>(std::time(nullptr)));
+    srand48(static_cast<long>(Globals::secondNow()));
 }
 
 BoardController::~BoardController() {

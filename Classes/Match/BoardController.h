@@ -88,8 +88,8 @@ public:
     // --- game messages (numbered sends; the received messages and their queue slot in here)
     // Sends a game message of a live match; nothing in any other match.
     void sendPacket(const std::string& uri, const engine::ValueMap& payload, bool numbered);
-    // Every incoming game-route message. Still a minimal stand-in for the game messages: it
-    // only notes each envelope's payload type; the caller keeps the envelope.
+    // Every incoming game-route message. Until the game messages are handled it only notes each
+    // envelope's payload type; the caller keeps the envelope.
     void onPacketReceive(IPacket* packet);
     const std::vector<std::string>& receivedPayloadTypes() const { return _receivedPayloadTypes; }
     void pushToPendingActions(const std::string& uri, const engine::Value& payload);
@@ -156,10 +156,10 @@ private:
     int _lastReceivedSeq = 0;
     int _sentSeq = 1;
     std::vector<PendingServerAction> _pendingActions;
-    std::vector<std::string> _receivedPayloadTypes;
     float _searchingTime = 0.f;
     std::int64_t _lastGameStartTime = 0;
     bool _isReconnecting = false;
     int _reconnectAttempts = 0;
     bool _isJoinPending = false;
+    std::vector<std::string> _receivedPayloadTypes;
 };

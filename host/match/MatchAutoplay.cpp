@@ -44,13 +44,18 @@ std::string MatchAutoplay::step(double gameSeconds) {
     const std::string who = ViewUtils::getLudoColorAsString(color);
 
     std::string tapped;
-    if (engine::Node* tooltip = page->tooltipNode; tooltip && shown(tooltip)) {
-        if (engine::Node* base = tooltip->getChildByName("base")) {
-            for (int n = 6; n >= 1 && tapped.empty(); --n) {
-                auto* button = dynamic_cast<engine::ui::Widget*>(base->getChildByName("num" + std::to_string(n) + "Btn"));
-                if (tappable(button) && tap(button)) tapped = who + " number " + std::to_string(n);
-            }
-        }
+    // A third six's paid undo is declined: the autoplay spends no gems.
+    if (engine::Node* undo = page->undoDiceRollNode; undo && shown(undo)) {
+        engine::Node* base = undo->getChildByName("base");
+        engine::Node* view = base ? base->getChildByName("view1") : nullptr;
+        auto* no = view ? dynamic_cast<engine::ui::Widget*>(view->getChildByName("noBtn")) : nullptr;
+        if (tappable(no) && tap(no)) tapped = who + " declines the undo";
+    }
+    engine::Node* tooltip = page->tooltipNode;
+    engine::Node* numbers = tooltip && shown(tooltip) ? tooltip->getChildByName("base") : nullptr;
+    for (int n = 6; numbers && n >= 1 && tapped.empty(); --n) {
+        auto* button = dynamic_cast<engine::ui::Widget*>(numbers->getChildByName("num" + std::to_string(n) + "Btn"));
+        if (tappable(button) && tap(button)) tapped = who + " number " + std::to_string(n);
     }
     if (tapped.empty()) {
         engine::ui::Button* dice = page->getDiceButton(color);
@@ -58,9 +63,15 @@ std::string MatchAutoplay::step(double gameSeconds) {
     }
     if (tapped.empty()) {
         if (engine::Node* board = page->getBoardNode()) {
-            for (int token = 1; token <= 4 && tapped.empty(); ++token) {
+            // The marked tokens in turn, starting one further each time: a tap that something
+            // on top of a token took does not stop the play.
+            for (int i = 0; i < 4 && tapped.empty(); ++i) {
+                const int token = 1 + (_tokenTurn + i) % 4;
                 auto* button = dynamic_cast<engine::ui::Widget*>(board->getChildByName(ViewUtils::getPieceName(color, token)));
-                if (tappable(button) && tap(button)) tapped = who + " token " + std::to_string(token);
+                if (tappable(button) && tap(button)) {
+                    tapped = who + " token " + std::to_string(token);
+                    _tokenTurn = token;
+                }
             }
         }
     }

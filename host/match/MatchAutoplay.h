@@ -23,6 +23,7 @@ public:
 private:
     Plays _plays;
     double _lastTap = -1.0;
+    int _tokenTurn = 0;
 };
 
 }  // namespace host

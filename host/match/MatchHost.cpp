@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/Constants.h"
 #include "Core/PWEventListener.h"
@@ -17,6 +18,7 @@
 #include "engine/2d/EventDispatcher.h"
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "match/MatchAutoplay.h"
 
@@ -39,12 +41,16 @@ std::string colorName(const engine::ValueMap& map, const char* key) {
 // first on the search paths), then shows the board page and starts the match on it.
 class MatchHostApp : public engine::Application {
 public:
-    MatchHostApp(const HostOptions& options, HostLog& log) : _options(options), _log(log) {}
+    MatchHostApp(const HostOptions& options, HostLog& log)
+        : _options(options), _log(log), _searchPaths(engine::FileUtils::getInstance()->getSearchPaths()) {}
     ~MatchHostApp() override {
         PWEventListener::removeAllListenerForTarget(this);
         // The match and its popups belong to this run.
         BoardController::reset();
         PopupController::reset();
+        // No upload of the run's telemetry may finish after the process has begun to end.
+        engine::HttpClient::destroyInstance();
+        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
     }
 
     bool applicationDidFinishLaunching() override {
@@ -156,6 +162,7 @@ private:
 
     HostOptions _options;
     HostLog& _log;
+    std::vector<std::string> _searchPaths;
     std::unique_ptr<MatchAutoplay> _autoplay;
     bool _reported = false;
 };

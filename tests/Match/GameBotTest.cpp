@@ -15,6 +15,8 @@
 using namespace engine;
 using match_test::values;
 
+using namespace engine;
+
 namespace {
 
 // A four-seat match against bots with the red seat played by the bot under test; tokens are

@@ -144,6 +144,10 @@ TEST(HostOptions, RefusesBadArgumentsAndKeepsTheOptionsUntouched) {
         {{"--script="}, "--script needs a file"},
         {{"--quiet=yes"}, "takes no value"},
         {{"--turbo"}, "unknown option \"--turbo\""},
+        {{"--match", "online"}, "--match needs bots or passplay"},
+        {{"--match"}, "--match needs bots or passplay"},
+        {{"--players", "5"}, "--players needs 2, 3 or 4"},
+        {{"--fast=1"}, "takes no value"},
         {{"script.txt"}, "unknown option"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,102 @@
+// A four-seat match against bots on the board page, the user's seat played by the host's
+// autoplay (taps through the input injector), one benchmark iteration per frame of 1/30 s on
+// the virtual clock. A finished match is followed by a new one outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Core/PWEventListener.h"
+#include "Core/PWEventPublisher.h"
+#include "Match/ActiveGame.h"
+#include "Match/BoardController.h"
+#include "Match/Player.h"
+#include "Popups/PopupController.h"
+#include "Views/GameBoard.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Window.h"
+#include "engine/platform/FileUtils.h"
+#include "match/MatchAutoplay.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.f / 30.f;
+// Frames played by every run of the benchmark in this process: callgrind's instruction count of
+// botMatchFrame divided by it gives the instructions per frame.
+long g_framesAllRuns = 0;
+
+void startMatch() {
+    Director* director = Director::getInstance();
+    BoardController::reset();
+    PopupController::reset();
+    director->reset();
+    director->setWindow(Window::create("LudoMarsh", Size(720.f, 1280.f)));
+    director->setDesignResolutionSize(300.f, 450.f, ResolutionPolicy::FIXED_WIDTH);
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    scene->addChild(PopupController::sharedController()->getBaseLayer(), 99);
+    PageExtra extra;
+    extra.players = 4;
+    extra.battleMode = Mode::BOTS;
+    extra.roomType = Room::FIRST;
+    BoardController* controller = BoardController::sharedController();
+    GameBoard* page = controller->createGameBoard();
+    page->pageExtra = extra;
+    page->initChildren();
+    scene->addChild(page, 1);
+    controller->boardReady(extra);
+}
+
+// One frame: the autoplay's tap when one is due, then the director's frame. Not inlined, so
+// that callgrind can count it alone (--toggle-collect=*botMatchFrame*).
+__attribute__((noinline)) void botMatchFrame(host::MatchAutoplay& autoplay, double t) {
+    autoplay.step(t);
+    Director::getInstance()->mainLoop(kFrame);
+    ++g_framesAllRuns;
+}
+
+void BM_BotMatch(benchmark::State& state) {
+    Clock::setVirtual(1767225600000LL);
+    FileUtils::getInstance()->setSearchPaths({"config"});
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS);
+    srand48(7);
+    host::MatchAutoplay::Plays user = [](LudoColor color) {
+        ActiveGame* game = BoardController::sharedController()->getActiveGame();
+        const Player* seat = game ? game->getPlayerByColor(color) : nullptr;
+        return seat && seat->isUser();
+    };
+    auto autoplay = std::make_unique<host::MatchAutoplay>(user);
+    startMatch();
+    double t = 0.0;
+    long matches = 0;
+    for (auto _ : state) {
+        BoardController* controller = BoardController::sharedController();
+        if (controller->isGameInResultScreen() || !controller->getActiveGame() ||
+            controller->getActiveGame()->getState() == GAME_STOPPED) {
+            state.PauseTiming();
+            ++matches;
+            startMatch();
+            autoplay = std::make_unique<host::MatchAutoplay>(user);
+            t = 0.0;
+            state.ResumeTiming();
+        }
+        botMatchFrame(*autoplay, t);
+        t += kFrame;
+    }
+    state.counters["matches_finished"] = static_cast<double>(matches);
+    state.counters["frames_all_runs"] = static_cast<double>(g_framesAllRuns);
+    BoardController::reset();
+    PopupController::reset();
+    PWEventListener::removeAllListener();
+    PWEventPublisher::reset();
+    Director::getInstance()->reset();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+BENCHMARK(BM_BotMatch);
+
+}  // namespace
