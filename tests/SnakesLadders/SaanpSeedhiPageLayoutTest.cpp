@@ -482,3 +482,15 @@ TEST_F(SaanpSeedhiPagePictureTest, APageGoneBeforeItsPictureIsNeverCalledBack) {
     EXPECT_TRUE(test_support::driveFramesUntil([] { return HttpClient::getInstance()->pendingCount() == 0; }));
     runFrames(3);
 }
+
+TEST_F(SaanpSeedhiPageLayoutTest, APageGoneLeavesNoListenerBehind) {
+    makePage();
+    makeGame();
+    page->removeFromParent();
+    page.reset();
+    SSController::reset();  // the page is destroyed with the controller's reference
+    UserController::sharedController()->toggleChat(false);  // publishes "eventChatToggled"
+    input.pressBack();
+    runFrames(2);
+    EXPECT_FALSE(PopupController::sharedController()->isPopupOpen());
+}
