@@ -9,7 +9,11 @@
 #include "Core/JsonController.h"
 #include "Network/IPacket.h"
 #include "Network/Packet.h"
+#include "engine/2d/Utf8.h"
 #include "engine/base/Ref.h"
+
+using engine::AutoreleasePool;
+using engine::ValueMap;
 
 namespace {
 
@@ -29,13 +33,32 @@ void buildTyped(const ValueMap& map) {
     }
 }
 
-void checkRoundTrip(const IPacket& packet) {
+bool validUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = engine::utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+bool samePacket(const IPacket& a, const IPacket& b) {
+    const std::int32_t seq = b.getSeqId() > 0 ? b.getSeqId() : 0;
+    return a.getRouterType() == b.getRouterType() && a.getPayloadType() == b.getPayloadType() &&
+           a.getSeqId() == seq && a.getPayload() == b.getPayload();
+}
+
+// What was read writes and reads back the same. Text that is not valid UTF-8 is written with
+// U+FFFD in place of each stray byte, so there the written form must be the fixed point.
+void checkRoundTrip(const IPacket& packet, bool validText) {
     IPacket* again = IPacket::createReceivedPacket(packet.serialize());
     if (!again) std::abort();
-    const std::int32_t seq = packet.getSeqId() > 0 ? packet.getSeqId() : 0;
-    if (again->getRouterType() != packet.getRouterType() || again->getPayloadType() != packet.getPayloadType() ||
-        again->getSeqId() != seq || again->getPayload() != packet.getPayload()) {
-        std::abort();
+    if (validText) {
+        if (!samePacket(*again, packet)) std::abort();
+    } else {
+        IPacket* third = IPacket::createReceivedPacket(again->serialize());
+        if (!third || !samePacket(*third, *again)) std::abort();
+        third->release();
     }
     again->release();
 }
@@ -46,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     if (IPacket* packet = IPacket::createReceivedPacket(text)) {
-        checkRoundTrip(*packet);
+        checkRoundTrip(*packet, validUtf8(text));
         // As the connection hands a user-route payload to the factory.
         ValueMap typed = packet->getPayload();
         typed[PKT_FD::PACKET_TYPE] = packet->getPayloadType();

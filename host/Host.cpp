@@ -1,6 +1,11 @@
 #include "Host.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +45,25 @@ HostLoop::NodeTapper injectorTapper() {
     };
 }
 
+// The folder exists (or is made) and a file can be made in it.
+bool usableFolder(const std::string& folder, std::string* why) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        *why = "it is not a folder and cannot be made one";
+        return false;
+    }
+    std::string probe = folder + "/.ludo-host-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 }  // namespace
 
 int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper,
@@ -70,7 +94,13 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
     }
     std::string temporary;
     std::string writable = options.writablePath;
-    if (writable.empty()) {
+    if (!writable.empty()) {
+        std::string why;
+        if (!usableFolder(writable, &why)) {
+            log.problem("the writable folder \"" + writable + "\" cannot be used: " + why);
+            return 2;
+        }
+    } else {
         temporary = engine::FileUtils::makeTemporaryFolder("ludo-host");
         if (temporary.empty()) {
             log.problem("cannot make a temporary folder for the game's files");

@@ -9,7 +9,8 @@ namespace host {
 // start hook (which makes the game's application when the game registers one; otherwise the
 // engine runs alone), the loop, then the engine torn down and the temporary folder removed.
 // Returns the exit status: 0, 1 when the run could not start or launch failed, 2 for a
-// script or folder that cannot be used. The summary, when given, receives the loop's.
+// script or folder that cannot be used (a writable folder that is missing is made). The
+// summary, when given, receives the loop's.
 //
 // A between-frames hook, when given, goes to the loop (the match autoplay is one).
 int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper = {},

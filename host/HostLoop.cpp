@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "HostSignals.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/2d/RenderTexture.h"
@@ -49,6 +50,7 @@ const char* HostLoop::stopText(Stop stop) {
         case Stop::DirectorEnded: return "the director ended the run";
         case Stop::FramesRanOut: return "the frames ran out";
         case Stop::TimeRanOut: return "the time ran out";
+        case Stop::Signalled: return "a signal stopped the run";
     }
     return "?";
 }
@@ -87,6 +89,10 @@ int HostLoop::loop(engine::Application& app) {
     double gameTime = 0.0;
 
     while (true) {
+        if (stopSignal() != 0) {
+            _summary.stop = Stop::Signalled;
+            break;
+        }
         if (director->isEndRequested()) {
             _summary.stop = Stop::DirectorEnded;
             break;

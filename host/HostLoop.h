@@ -23,11 +23,12 @@ struct LoopSettings {
 // The host's main loop: runs the application, then frame after frame delivers the scripted
 // events that are due and lets the director run one frame while it animates. While the
 // animation is stopped (in the background) game time still passes, without frames. Stops
-// when the director is asked to end, or when the frames or the time run out; with neither
+// when the director is asked to end, when a stop signal came (HostSignals.h), or when the
+// frames or the time run out; with neither
 // set it runs 3 s, or up to 1 s past the last scripted event when that is later.
 class HostLoop {
 public:
-    enum class Stop { NotRun, LaunchFailed, DirectorEnded, FramesRanOut, TimeRanOut };
+    enum class Stop { NotRun, LaunchFailed, DirectorEnded, FramesRanOut, TimeRanOut, Signalled };
     struct Summary {
         Stop stop = Stop::NotRun;
         long ticks = 0;            // loop turns, with or without a frame

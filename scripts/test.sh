@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-jobs=$(nproc 2>/dev/null || echo 4)
+# JOBS caps the build and test parallelism (default: one per processor).
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs" "$@"

@@ -6,7 +6,7 @@
 #include "engine/jni/JniHelper.h"
 
 namespace {
-const char* const kClass = "org/hostshell/app/AdsInterface";
+constexpr const char* kClass = "org/hostshell/app/AdsInterface";
 constexpr engine::JniMethod kPlayAd{kClass, "playAd", "(Ljava/lang/String;Z)V"};
 // The host's method is spelled so.
 constexpr engine::JniMethod kIsInitSuccess{kClass, "isSuccessfullyIntialised", "(Z)Z"};

@@ -8,7 +8,7 @@
 #include "engine/jni/JniHelper.h"
 
 namespace {
-const char* const kClass = "org/hostshell/app/AlertViewInterface";
+constexpr const char* kClass = "org/hostshell/app/AlertViewInterface";
 constexpr engine::JniMethod kShowDialog{
     kClass, "showDialog",
     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"};

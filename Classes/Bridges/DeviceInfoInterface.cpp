@@ -6,7 +6,7 @@
 #include "engine/jni/JniHelper.h"
 
 namespace {
-const char* const kClass = "org/hostshell/app/DeviceInfoInterface";
+constexpr const char* kClass = "org/hostshell/app/DeviceInfoInterface";
 constexpr engine::JniMethod kGetUniqueDeviceId{kClass, "getUniqueDeviceId", "()Ljava/lang/String;"};
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "engine/jni/JniHelper.h"
 
 namespace {
-const char* const kClass = "org/hostshell/app/FacebookInterface";
+constexpr const char* kClass = "org/hostshell/app/FacebookInterface";
 constexpr engine::JniMethod kOpenActiveSession{kClass, "openActiveSession", "(Z)Z"};
 constexpr engine::JniMethod kLogOut{kClass, "logOut", "()V"};
 constexpr engine::JniMethod kLogEvent{kClass, "logEvent", "(Ljava/lang/String;Ljava/lang/String;)V"};

@@ -4,7 +4,7 @@
 #include "engine/jni/JniHelper.h"
 
 namespace {
-const char* const kClass = "org/hostshell/app/GameServiceInterface";
+constexpr const char* kClass = "org/hostshell/app/GameServiceInterface";
 constexpr engine::JniMethod kIsLoggedIn{kClass, "isLoggedIn", "()Z"};
 constexpr engine::JniMethod kLogin{kClass, "login", "(Z)V"};
 constexpr engine::JniMethod kLogout{kClass, "logout", "()V"};

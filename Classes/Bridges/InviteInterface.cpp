@@ -3,7 +3,7 @@
 #include "engine/jni/JniHelper.h"
 
 namespace {
-const char* const kClass = "org/hostshell/app/InviteInterface";
+constexpr const char* kClass = "org/hostshell/app/InviteInterface";
 constexpr engine::JniMethod kInitiateEmail{kClass, "initiateEmail",
                                            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"};
 constexpr engine::JniMethod kShareWhatsApp{kClass, "shareWhatsApp", "(Ljava/lang/String;Ljava/lang/String;)V"};

@@ -12,65 +12,12 @@
 #include <rapidjson/reader.h>
 
 #include "engine/2d/Utf8.h"
+#include "engine/base/JsonReader.h"
 #include "engine/platform/FileUtils.h"
 
 using namespace engine;
 
 namespace {
-
-// Hands the reader's events to a document. It refuses a nesting deeper than the bound, so a
-// hostile text costs neither stack (the reader is iterative) nor a huge tree, and it converts
-// the numbers itself: rapidjson's own conversion is off by a unit in the last place for many
-// doubles (so a double written and read back came back changed), and its full-precision one
-// is undefined for a zero with a large negative exponent.
-class DocumentBuilder {
-public:
-    explicit DocumentBuilder(rapidjson::Document& document) : _document(document) {}
-
-    bool Null() { return _document.Null(); }
-    bool Bool(bool b) { return _document.Bool(b); }
-    bool Int(int i) { return _document.Int(i); }
-    bool Uint(unsigned u) { return _document.Uint(u); }
-    bool Int64(std::int64_t i) { return _document.Int64(i); }
-    bool Uint64(std::uint64_t u) { return _document.Uint64(u); }
-    bool Double(double d) { return _document.Double(d); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return _document.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return _document.Key(s, n, copy); }
-    bool StartObject() { return enter() && _document.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) { --_depth; return _document.EndObject(members); }
-    bool StartArray() { return enter() && _document.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) { --_depth; return _document.EndArray(elements); }
-
-    // The reader has checked the number's syntax.
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-        const char* end = s + n;
-        bool integer = true;
-        for (const char* c = s; c != end; ++c) {
-            if (*c == '.' || *c == 'e' || *c == 'E') integer = false;
-        }
-        if (integer) {
-            if (*s == '-') {
-                std::int64_t value = 0;
-                if (std::from_chars(s, end, value).ec == std::errc()) return _document.Int64(value);
-            } else {
-                std::uint64_t value = 0;
-                if (std::from_chars(s, end, value).ec == std::errc()) return _document.Uint64(value);
-            }
-        }
-        // Correctly rounded; a value too small for a double reads as its nearest one (or zero),
-        // one too large is refused as rapidjson refuses it.
-        const std::string text(s, n);
-        const double value = std::strtod(text.c_str(), nullptr);
-        if (std::isinf(value)) return false;
-        return _document.Double(value);
-    }
-
-private:
-    bool enter() { return ++_depth <= JsonController::kMaxDepth; }
-
-    rapidjson::Document& _document;
-    int _depth = 0;
-};
 
 // A scalar's value; containers are filled by the caller.
 Value scalarOf(const rapidjson::Value& json) {
@@ -193,19 +140,9 @@ void JsonController::recurseRapidJson(Writer& writer, const Value& value) {
 }
 
 bool JsonController::parseDocument(const std::string& text, rapidjson::Document& document) {
-    if (text.empty()) return false;
-    rapidjson::StringStream stream(text.c_str());
-    bool parsed = false;
-    auto generator = [&](rapidjson::Document& handler) {
-        DocumentBuilder builder(handler);
-        rapidjson::Reader reader;
-        constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-        parsed = !reader.Parse<kFlags>(stream, builder).IsError();
-        return parsed;
-    };
-    document.Populate(generator);
-    // The stream ends at a NUL byte: anything after one is text left over.
-    return parsed && stream.Tell() == text.size();
+    engine::JsonReadOptions options;
+    options.maxDepth = kMaxDepth;
+    return engine::readJson(text, document, options);
 }
 
 Value JsonController::getValueFromJson(const std::string& text) {

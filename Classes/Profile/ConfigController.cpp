@@ -39,6 +39,14 @@ std::int64_t spanOfLevel(const Value& entry) {
     return span == entry.asValueMap().end() ? 0 : span->second.asLong();
 }
 
+// A running total of spans; a file with spans near the 64-bit limit saturates instead of
+// overflowing.
+std::int64_t addSpan(std::int64_t sum, std::int64_t span) {
+    std::int64_t total = 0;
+    if (!__builtin_add_overflow(sum, span, &total)) return total;
+    return span > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 // The map under the name in a map of maps; empty when missing or of another kind.
 ValueMap innerMap(const ValueMap* maps, const std::string& name) {
     if (!maps) return ValueMap();
@@ -156,7 +164,7 @@ std::int64_t ConfigController::getLevelForXp(std::int64_t xp) {
         if (xp < sum) return level - 1 > 0 ? level - 1 : 1;
         auto found = levels->find(std::to_string(level));
         if (found == levels->end()) return level;
-        sum += spanOfLevel(found->second);
+        sum = addSpan(sum, spanOfLevel(found->second));
         ++level;
     }
 }
@@ -168,7 +176,7 @@ std::int64_t ConfigController::getMaxXpForLevel(std::int64_t level) {
     for (std::int64_t walked = 1;; ++walked) {
         auto found = levels->find(std::to_string(walked));
         if (found == levels->end()) return sum;
-        sum += spanOfLevel(found->second);
+        sum = addSpan(sum, spanOfLevel(found->second));
         if (walked == level) return sum;
     }
 }

@@ -162,7 +162,7 @@ void StatsController::flushToDisk() {
 }
 
 void StatsController::onHttpRequestCompleted(HttpClient*, HttpResponse* response) {
-    if (response && response->getResponseCode() == 200) {
+    if (response && response->isSucceed() && response->getResponseCode() == 200) {
         _pending.clear();
     } else {
         ++_failures;

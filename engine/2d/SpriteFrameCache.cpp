@@ -8,6 +8,7 @@
 
 #include "engine/2d/Director.h"
 #include "engine/2d/SpriteFrame.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
@@ -95,8 +96,7 @@ bool SpriteFrameCache::loadFile(const std::string& sheetFile, int depth) {
 bool SpriteFrameCache::loadContent(const std::string& json, Texture2D* texture,
                                    const std::string& sheetName, int depth) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!readJson(json, doc) || !doc.IsObject()) {
         log("SpriteFrameCache: sheet \"%s\" is not a JSON object", sheetName.c_str());
         return false;
     }

@@ -3,8 +3,10 @@
 namespace engine {
 
 FunctionQueue& uiThreadQueue() {
-    static FunctionQueue queue;
-    return queue;
+    // Never destroyed: a network thread still running at exit (a singleton's worker) may post
+    // to it while static objects are torn down.
+    static FunctionQueue* queue = new FunctionQueue();
+    return *queue;
 }
 
 }  // namespace engine

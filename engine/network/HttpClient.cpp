@@ -19,6 +19,10 @@ namespace {
 
 HttpClient* s_instance = nullptr;
 
+bool isHttpsUrl(const std::string& url) {
+    return strncasecmp(url.c_str(), "https://", 8) == 0;
+}
+
 bool isHttpUrl(const std::string& url) {
     return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
 }
@@ -104,7 +108,8 @@ void HttpClient::Worker::start(Job& job) {
     curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A verified answer never turns into a plain one: an https request follows https only.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isHttpsUrl(job.url) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
@@ -151,7 +156,11 @@ void HttpClient::Worker::finish(Job& job, CURLcode code) {
     if (job.easy) curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &result.code);
     if (job.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "response body exceeds the limit of " + std::to_string(job.maxBytes) + " bytes";
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && isHttpsUrl(job.url)) {
+        // The request itself was https: only a redirect can have named another scheme.
+        result.error = "redirect refused: an https request follows https only";
     } else if (code != CURLE_OK) {
+        // A body cut off mid-way (CURLE_PARTIAL_FILE) lands here too: a failure, whatever the status.
         result.error = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(code);
         result.body = std::move(job.received);
     } else if (result.code < 200 || result.code > 299) {

@@ -26,7 +26,9 @@ public:
     static void destroyInstance();
 
     // Sends the request (only http:// and https://; any other URL fails at once, delivered
-    // like every response, with nothing sent). The client keeps a reference until delivery.
+    // like every response, with nothing sent). Redirects are followed, up to 5, to http or
+    // https, but from an https request to https only. The client keeps a reference until
+    // delivery.
     void send(HttpRequest* request);
 
     // Forget the requests with this tag, or filed under this owner: their callbacks are not

@@ -15,8 +15,9 @@ public:
 
     HttpRequest* getHttpRequest() const { return _request.get(); }
 
-    // True when the exchange completed with a 2xx status. Otherwise the error text says why;
-    // the status code and body are kept whenever the server answered.
+    // True when the exchange completed with a 2xx status and the whole body. Otherwise the
+    // error text says why; the status code and body are kept whenever the server answered, so
+    // a 200 whose body was cut off mid-way reads 200 here and fails: check this flag first.
     bool isSucceed() const { return _succeeded; }
     long getResponseCode() const { return _responseCode; }
     const std::string& getErrorBuffer() const { return _error; }

@@ -198,6 +198,8 @@ struct WebSocket::Session {
     int peerCloseCode = 1005;
     std::string peerCloseReason;
     int ourCloseCode = 0;
+    bool failing = false;  // we end the connection for what the peer sent
+    const char* failReason = "";
     bool rxActive = false;
     bool rxBinary = false;
     std::string rx;
@@ -219,6 +221,7 @@ struct WebSocket::Session {
     void onWakeUp();
     int onWriteable();
     int onReceive(const char* data, std::size_t len);
+    void failConnection(int code, const char* reason);
     void failBeforeOpen(const std::string& detail);
 };
 
@@ -304,6 +307,12 @@ void WebSocket::Session::onWakeUp() {
 
 int WebSocket::Session::onWriteable() {
     if (!established || destroying) return 0;
+    if (failing) {
+        // At once, between two fragments of ours if need be: control frames may come between.
+        lws_close_reason(wsi, static_cast<lws_close_status>(ourCloseCode),
+                         reinterpret_cast<unsigned char*>(const_cast<char*>(failReason)), std::strlen(failReason));
+        return -1;
+    }
     if (!txActive) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!outbox.empty()) {
@@ -354,12 +363,8 @@ int WebSocket::Session::onReceive(const char* data, std::size_t len) {
     if (len > maxMessageSize - rx.size()) {
         rx = std::string();
         rxActive = false;
-        ourCloseCode = LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE;
-        setFinal(Event::Kind::Close, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, "message too big");
-        static const char kReason[] = "message too big";
-        lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE,
-                         reinterpret_cast<unsigned char*>(const_cast<char*>(kReason)), sizeof(kReason) - 1);
-        return -1;
+        failConnection(LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, "message too big");
+        return 0;
     }
     rx.append(data, len);
     if (lws_is_final_fragment(wsi)) {
@@ -372,6 +377,19 @@ int WebSocket::Session::onReceive(const char* data, std::size_t len) {
         post(std::move(event));
     }
     return 0;
+}
+
+void WebSocket::Session::failConnection(int code, const char* reason) {
+    // Closing from inside the receive callback (a close reason set there, then -1) corrupts
+    // the library's state when one frame is larger than the cap: the close frame goes out from
+    // the next writeable turn instead, and everything received meanwhile is dropped.
+    setFinal(Event::Kind::Close, code, reason);
+    ourCloseCode = code;
+    failReason = reason;
+    closing = true;
+    failing = true;
+    lws_sul_schedule(context, 0, &graceTimer.sul, onGraceTimer, kCloseGraceUs);
+    lws_callback_on_writable(wsi);
 }
 
 int WebSocket::Session::callback(lws* w, lws_callback_reasons reason, void* in, size_t len) {
@@ -461,6 +479,7 @@ void WebSocket::Session::run() {
         info.uid = -1;
         info.user = this;
         info.fd_limit_per_thread = 16;
+        info.options |= LWS_SERVER_OPTION_VALIDATE_UTF8;
         const unsigned int seconds = static_cast<unsigned int>(connectTimeoutMs / 1000 + 2);
         info.timeout_secs = seconds;
         info.connect_timeout_secs = seconds;

@@ -76,7 +76,9 @@ public:
     // Settings, read by the next init().
     void setConnectTimeout(int milliseconds) { _connectTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
     int getConnectTimeout() const { return _connectTimeoutMs; }
-    // A message longer than this ends the connection with close code 1009.
+    // A message longer than this ends the connection with close code 1009, however the peer
+    // framed it. (A text message that is not valid UTF-8, or a frame that breaks the protocol,
+    // ends it too, without a close frame: 1006.)
     void setMaxMessageSize(std::size_t bytes) { _maxMessageSize = bytes > 0 ? bytes : 1; }
     std::size_t getMaxMessageSize() const { return _maxMessageSize; }
     // When set, wss:// trusts only the certificates in this PEM file instead of the system

@@ -1,18 +1,24 @@
 #include "engine/platform/UserDefault.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/writer.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -48,6 +54,41 @@ bool readDescriptor(int fd, std::string& out) {
         }
         if (n == 0) return true;
         out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Whether a process with this pid may still be writing (alive, or not ours to signal).
+bool processMayBeAlive(long pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporaries "<file>.tmp.<pid>.<n>" of writers that were killed before their
+// rename: their process is gone, or it is this one, which writes the file only under the
+// store's lock that the caller holds.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // <pid>.<n>, both decimal
+        const std::string rest = name.substr(prefix.size());
+        const std::string::size_type dot = rest.find('.');
+        auto digits = [](const std::string& t) {
+            return !t.empty() && t.size() <= 18 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) continue;
+        const long pid = std::stol(rest.substr(0, dot));
+        if (pid == static_cast<long>(::getpid()) || !processMayBeAlive(pid)) stale.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    for (const std::string& file : stale) {
+        if (::unlink(file.c_str()) == 0) logTagged(LogLevel::Info, kTag, "removed the stale temporary %s", file.c_str());
     }
 }
 
@@ -98,9 +139,9 @@ UserDefault::Stamp UserDefault::stampOf(const std::string& path, int fd) {
 bool UserDefault::parse(const std::string& text, Entries& out) {
     out.clear();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag>(text.data(),
-                                                                                  text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    JsonReadOptions options;
+    options.nanAndInfinity = true;  // the writer writes them
+    if (!readJson(text, doc, options) || !doc.IsObject()) return false;
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
         const auto& v = it->value;
         Entry e;
@@ -182,6 +223,7 @@ bool UserDefault::entryFromValue(const Value& value, Entry& out) {
 }
 
 void UserDefault::loadLocked(bool keepPending) {
+    if (!keepPending) removeStaleTemporaries(_path);  // opening the file
     Entries fresh;
     int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
     holdFileLocked(fd);

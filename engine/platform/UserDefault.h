@@ -21,7 +21,9 @@ namespace engine {
 // kinds read each other (int, 64-bit int, float, double; a floating value read as an integer
 // is truncated toward zero and clamped; NaN gives the default). A double keeps every bit.
 //
-// A corrupt or truncated file is reported with one log line and read as empty.
+// A corrupt or truncated file (nesting deeper than the JSON reader's bound among them) is
+// reported with one log line and read as empty. Opening a file removes the temporaries that
+// writers killed before their rename left beside it.
 // Safe to call from any thread.
 class UserDefault {
 public:

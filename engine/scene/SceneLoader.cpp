@@ -1,7 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ActionTimeline.h"
@@ -100,10 +100,10 @@ bool readColor4(const Json& v, Color4B& out) {
 bool parseDocument(const std::string& bytes, rapidjson::Document& doc, const std::string& source) {
     std::size_t skip = 0;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) skip = 3;  // a byte-order mark
-    doc.Parse<rapidjson::kParseIterativeFlag>(bytes.data() + skip, bytes.size() - skip);
-    if (doc.HasParseError()) {
-        log("SceneLoader: %s is not a valid scene description: %s at byte %zu", source.c_str(),
-            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset() + skip);
+    std::string error;
+    if (!readJson(bytes.data() + skip, bytes.size() - skip, doc, JsonReadOptions(), &error)) {
+        log("SceneLoader: %s is not a valid scene description: %s%s", source.c_str(), error.c_str(),
+            skip ? " (after a byte-order mark)" : "");
         return false;
     }
     if (!doc.IsObject() || !doc.HasMember("root") || !doc["root"].IsObject()) {

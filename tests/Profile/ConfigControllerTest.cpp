@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 #include <set>
 #include <string>
@@ -104,6 +106,27 @@ TEST_F(ConfigControllerTest, LevelTableUsesCumulativeSpans) {
     // Past the table the upper bound is the table's sum.
     EXPECT_EQ(config()->getMaxXpForLevel(4), 600);
     EXPECT_EQ(config()->getMaxXpForLevel(0), 600);
+}
+
+TEST_F(ConfigControllerTest, LevelSpansNearTheLimitSaturate) {
+    // Found by fuzzing the configuration files: the sums overflowed.
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    {
+        ConfigFolder folder;
+        folder.write(ConfigNames::LevelConfig,
+                     R"({"level": {"1": {"xp": 190}, "2": {"xp": 9223372036854775807}, "3": {"xp": 5}}})");
+        EXPECT_EQ(config()->getMaxXpForLevel(2), max);
+        EXPECT_EQ(config()->getMaxXpForLevel(3), max);
+        EXPECT_EQ(config()->getMinXpForLevel(3), max);
+        EXPECT_EQ(config()->getLevelForXp(1000), 2);
+        EXPECT_EQ(config()->getLevelForXp(max), 4);
+    }
+    ConfigController::reset();
+    ConfigFolder folder;
+    folder.write(ConfigNames::LevelConfig,
+                 R"({"level": {"1": {"xp": -1}, "2": {"xp": -9223372036854775808}, "3": {"xp": -5}}})");
+    EXPECT_EQ(config()->getMaxXpForLevel(3), std::numeric_limits<std::int64_t>::min());
+    (void)config()->getLevelForXp(0);  // no overflow on the way down either
 }
 
 TEST_F(ConfigControllerTest, LevelTableWithoutLevelOneOrWithoutTableGivesLevelOne) {

@@ -17,6 +17,7 @@
 #include "support/EngineFixture.h"
 #include "support/FrameDriver.h"
 #include "support/HttpTestServer.h"
+#include "support/RawWebSocketPeer.h"
 #include "support/TestCertificate.h"
 
 using test_support::driveFrame;
@@ -295,6 +296,23 @@ TEST_F(StatsControllerTest, UploadsOverHttpsWithVerification) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(stats()->getPending(), "");
     engine::HttpClient::getInstance()->setCaFile("");
+}
+
+TEST_F(StatsControllerTest, AnAnswerCutOffMidwayKeepsTheBatchPending) {
+    // A 200 whose body never arrived whole is no acknowledgement.
+    test_support::RawWebSocketPeer peer([](test_support::RawWebSocketPeer::Connection& c) {
+        c.readRequest();
+        c.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nok");
+    });
+    ASSERT_TRUE(peer.ok());
+    ProfileSettings::setStatsUrl("http://127.0.0.1:" + std::to_string(peer.port()) + kPath);
+    stats();
+    user()->setPid("P42");
+    for (const char* s1 : {"a", "b", "c", "d", "e"}) countFunnel(s1);
+    ASSERT_TRUE(driveFramesUntil([&] { return peer.scriptsDone() == 1; }));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(stats()->getPending().empty());
+    EXPECT_EQ(stats()->getFailureCount(), 1);
 }
 
 TEST_F(StatsControllerTest, UntrustedCertificateKeepsTheBatchPending) {

@@ -1,15 +1,26 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Host.h"
 #include "HostLog.h"
 #include "HostLoop.h"
 #include "HostObservers.h"
+#include "HostSignals.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Layer.h"
@@ -259,6 +270,110 @@ TEST_F(HostRunTest, TheRunUsesItsOwnFoldersAndTheOptionsSettings) {
     EXPECT_EQ(during, TargetPlatform::OS_IPHONE);
     EXPECT_NE(writable.find("ludo-host-"), std::string::npos) << writable;
     EXPECT_FALSE(FileUtils::getInstance()->isDirectoryExist(writable)) << "removed at the end";
+}
+
+TEST_F(HostRunTest, AnUnusableWritableFolderEndsTheRunWithOneLine) {
+    test_support::TestFolder folder("host");
+    const std::string file = (folder.path() / "plain-file").string();
+    test_support::writeFile(file, "x");
+    for (const std::string& writable : {file, file + "/below"}) {
+        SCOPED_TRACE(writable);
+        HostLog caseLog(nullptr, nullptr);
+        caseLog.startRecording();
+        options.writablePath = writable;
+        EXPECT_EQ(host::runHost(options, caseLog), 2);
+        ASSERT_EQ(caseLog.recorded().size(), 1u);
+        EXPECT_TRUE(caseLog.contains("the writable folder \"" + writable + "\" cannot be used"));
+        EXPECT_TRUE(seen.calls.empty()) << "nothing was launched";
+    }
+    // A folder that does not exist yet is made.
+    options.writablePath = (folder.path() / "new" / "files").string();
+    options.frames = 1;
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(options.writablePath));
+}
+
+TEST_F(HostRunTest, AStopSignalEndsTheRunAndRemovesItsFolder) {
+    options.seconds = 60;
+    std::string writable;
+    setApplicationFactory([&]() -> Application* {
+        writable = FileUtils::getInstance()->getWritablePath();
+        host::requestStop(SIGTERM);
+        return new ProbeApp(&seen);
+    });
+    EXPECT_EQ(run(), 0);
+    host::clearStopSignal();
+    EXPECT_EQ(summary.stop, HostLoop::Stop::Signalled);
+    EXPECT_EQ(summary.frames, 0u);
+    EXPECT_TRUE(log.contains("a signal stopped the run"));
+    EXPECT_FALSE(writable.empty());
+    EXPECT_FALSE(std::filesystem::exists(writable));
+}
+
+// The program itself, interrupted the ways a terminal or a pipeline interrupts it.
+TEST(HostProgramTest, SignalsAndAClosedPipeLeaveNoTemporaryFolder) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool closePipeFirst;
+    };
+    const Case cases[] = {
+        {"SIGINT", SIGINT, false}, {"SIGTERM", SIGTERM, false}, {"SIGPIPE", SIGPIPE, false},
+        {"a closed pipe, then SIGINT", SIGINT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TestFolder tmp("host");
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::vector<std::string> env{"TMPDIR=" + tmp.path().string()};
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const char* argv[] = {LUDO_HOST_EXE, "--realtime", "--seconds", "60", nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(::posix_spawn(&pid, LUDO_HOST_EXE, &actions, nullptr, const_cast<char* const*>(argv), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+
+        // The host names its folder in its first line, once the folder is made.
+        std::string seenOut;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (seenOut.find("files ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd fd{out[0], POLLIN, 0};
+            if (::poll(&fd, 1, 100) <= 0) continue;
+            char chunk[512];
+            const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+            if (n <= 0) break;
+            seenOut.append(chunk, static_cast<std::size_t>(n));
+        }
+        EXPECT_NE(seenOut.find("ludo-host-"), std::string::npos) << seenOut;
+        if (c.closePipeFirst) ::close(out[0]);
+        ::kill(pid, c.signal);
+
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 300 && done == 0; ++i) {
+            done = ::waitpid(pid, &status, WNOHANG);
+            if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the host did not stop";
+        }
+        if (!c.closePipeFirst) ::close(out[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) left.push_back(entry.path().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
 }
 
 }  // namespace

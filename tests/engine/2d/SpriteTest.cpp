@@ -14,6 +14,8 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "support/EngineFixture.h"
+#include "support/JsonTestText.h"
+#include "support/TestFiles.h"
 
 using namespace engine;
 
@@ -91,6 +93,23 @@ TEST_F(SpriteTest, SheetsWithoutTheirPictureOrWithBadEntries) {
     // A list that names itself stops at the nesting limit.
     EXPECT_FALSE(frames->addSpriteFramesWithFileContent(R"({"sheets": ["sheets/all.json", "no.json"]})"));
     EXPECT_TRUE(frames->isSpriteFrameInCache("coin.png")) << "the good entries of a list load";
+}
+
+TEST_F(SpriteTest, DeeplyNestedSheetIsRefusedLikeAnyMalformedOne) {
+    // A million levels overflowed the stack of a recursive parse.
+    const std::size_t before = frames->getSpriteFrameCount();
+    const std::vector<std::string> deep = {
+        std::string(1000000, '['),
+        "{\"frames\": {\"a.png\": {\"rect\": " + test_support::nestedJson(1000000, "[", "0", "]") + "}}}",
+        "{\"frames\": {}, \"x\": " + test_support::nestedJson(1025, "{\"k\":", "0", "}") + "}",
+    };
+    for (const std::string& sheet : deep) {
+        test_support::TestFolder folder("sheets");
+        test_support::writeFile(folder.path() / "deep.json", sheet);
+        EXPECT_FALSE(frames->addSpriteFramesWithFileContent(sheet, nullptr, "deep"));
+        EXPECT_FALSE(frames->addSpriteFramesWithFile((folder.path() / "deep.json").string()));
+    }
+    EXPECT_EQ(frames->getSpriteFrameCount(), before);
 }
 
 TEST_F(SpriteTest, TextureCacheLoadsFilesOnceAndFromImages) {

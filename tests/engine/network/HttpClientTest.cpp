@@ -10,6 +10,7 @@
 #include "engine/network/HttpClient.h"
 #include "support/FrameDriver.h"
 #include "support/HttpTestServer.h"
+#include "support/RawWebSocketPeer.h"
 #include "support/SilentTcpListener.h"
 #include "support/TestCertificate.h"
 
@@ -199,6 +200,70 @@ TEST_F(HttpClientTest, FollowsRedirectsToHttpOnly) {
         ASSERT_TRUE(fetch(r.get(), seen));
         EXPECT_EQ(seen.succeeded, c.succeeded) << seen.error;
         EXPECT_EQ(seen.body, c.succeeded ? "moved here" : "");
+    }
+}
+
+TEST_F(HttpClientTest, HttpsNeverRedirectsToAPlainAnswer) {
+    const TestCertificate& certificate = TestCertificate::localhost();
+    ASSERT_TRUE(certificate.ok());
+    HttpTestServer secure(&certificate);
+    HttpTestServer plain;
+    HttpTestServer::Answer target;
+    target.body = "moved here";
+    secure.setAnswer("/new", target);
+    plain.setAnswer("/new", target);
+    HttpClient::getInstance()->setCaFile(certificate.certFile());
+    struct Case {
+        std::string location;
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"/new", true},
+        {secure.url("/new"), true},
+        {plain.url("/new"), false},
+        {"HTTP://127.0.0.1:" + std::to_string(plain.port()) + "/new", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        HttpTestServer::Answer moved;
+        moved.status = 301;
+        moved.headers = {{"Location", c.location}};
+        secure.setAnswer("/old", moved);
+        Seen seen;
+        auto r = request(secure.url("/old"), seen);
+        ASSERT_TRUE(fetch(r.get(), seen));
+        EXPECT_EQ(seen.succeeded, c.succeeded) << seen.error;
+        EXPECT_EQ(seen.body, c.succeeded ? "moved here" : "");
+        if (!c.succeeded) {
+            EXPECT_NE(seen.error.find("redirect refused"), std::string::npos) << seen.error;
+        }
+    }
+    EXPECT_EQ(plain.requestCount(), 0u) << "the plain server was never asked";
+}
+
+TEST_F(HttpClientTest, ABodyCutOffMidwayIsAFailure) {
+    struct Case {
+        const char* name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'a')},
+        {"a chunk cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100\r\n" + std::string(10, 'b')},
+        {"no last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::RawWebSocketPeer peer([&](test_support::RawWebSocketPeer::Connection& connection) {
+            connection.readRequest();
+            connection.write(c.answer);
+        });
+        ASSERT_TRUE(peer.ok());
+        Seen seen;
+        auto r = request("http://127.0.0.1:" + std::to_string(peer.port()) + "/cut", seen);
+        ASSERT_TRUE(fetch(r.get(), seen));
+        EXPECT_FALSE(seen.succeeded);
+        EXPECT_FALSE(seen.error.empty());
+        EXPECT_EQ(seen.code, 200) << "the status is kept; the flag says it failed";
     }
 }
 

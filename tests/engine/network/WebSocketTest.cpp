@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/base/UIThread.h"
 #include "engine/network/WebSocket.h"
 #include "support/FrameDriver.h"
+#include "support/RawWebSocketPeer.h"
 #include "support/SilentTcpListener.h"
 #include "support/TestCertificate.h"
 #include "support/WebSocketTestServer.h"
@@ -16,6 +18,7 @@
 using engine::WebSocket;
 using test_support::driveFrame;
 using test_support::driveFramesUntil;
+using test_support::RawWebSocketPeer;
 using test_support::TestCertificate;
 using test_support::WebSocketTestServer;
 
@@ -522,6 +525,144 @@ TEST_F(WebSocketTest, InitRefusesBadArgumentsWithoutEvents) {
     EXPECT_EQ(r.events[0].kind, Recorder::Kind::Open);
     ASSERT_TRUE(server.waitForConnections(1));  // the server may count it after the client's open
     EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+// Peers that break the protocol, on purpose or by fault. Whatever they send, the client ends
+// in exactly one final event, never crashes, and close() returns promptly in every state.
+TEST_F(WebSocketTest, HostilePeersEndInExactlyOneFinalEvent) {
+    using Connection = RawWebSocketPeer::Connection;
+    using std::chrono::milliseconds;
+    const std::size_t cap = WebSocket::kDefaultMaxMessageSize;
+    auto afterUpgrade = [](std::string bytes) {
+        return [bytes](Connection& c) {
+            if (!c.handshake()) return;
+            c.write(bytes);
+            c.hold();
+        };
+    };
+    auto oversized = [](std::string bytes) {
+        return [bytes](Connection& c) {
+            if (!c.handshake()) return;
+            c.write(bytes);
+            c.awaitClose(true);
+        };
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Connection&)> script;
+        bool opens;
+        bool endsByItself;  // otherwise the peer stays quiet until close()
+        int closeCode;      // the client's close code when it must be this one, else 0
+        bool delivered = false;  // the library takes the message as sent
+    };
+    const std::string fragment(cap / 2, 'f');
+    const std::vector<Row> rows = {
+        // libwebsockets waits for a status line until the connect time-out.
+        {"garbage before the upgrade",
+         [](Connection& c) {
+             c.readRequest();
+             c.write("\x16\x03\x01 not http at all\r\n\r\n");
+             c.hold();
+         },
+         false, true, 0},
+        {"an upgrade answered 200",
+         [](Connection& c) {
+             c.readRequest();
+             c.write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+             c.hold();
+         },
+         false, true, 0},
+        {"a wrong accept header",
+         [](Connection& c) {
+             c.readRequest();
+             c.write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Accept: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+             c.hold();
+         },
+         false, true, 0},
+        {"silence before the upgrade answer",
+         [](Connection& c) {
+             c.readRequest();
+             c.hold();
+         },
+         false, false, 0},
+        {"garbage after the upgrade", afterUpgrade(std::string("\xff\xfe\xfd\xfc\x00\x01 garbage", 14)), true, true, 0},
+        {"a reserved data opcode", afterUpgrade(RawWebSocketPeer::frame(0x3, "x")), true, true, 0},
+        {"a reserved control opcode", afterUpgrade(RawWebSocketPeer::frame(0xb, "x")), true, true, 0},
+        {"a reserved bit", afterUpgrade(RawWebSocketPeer::frame(0x1, "text", true, 4)), true, true, 0},
+        {"an over-long control frame", afterUpgrade(RawWebSocketPeer::frame(0x9, std::string(126, 'p'))), true, true, 0},
+        {"a fragmented control frame", afterUpgrade(RawWebSocketPeer::frame(0x9, "p", false)), true, true, 0},
+        // libwebsockets unmasks it and lets it through.
+        {"a masked server frame", afterUpgrade(RawWebSocketPeer::frame(0x1, "masked", true, 0, true)), true, false, 1000,
+         true},
+        {"invalid UTF-8 in a text frame", afterUpgrade(RawWebSocketPeer::frame(0x1, "ok \xc3\x28 \xed\xa0\x80")), true, true, 0},
+        {"invalid UTF-8 split over fragments",
+         afterUpgrade(RawWebSocketPeer::frame(0x1, "ok \xe2\x82", false) + RawWebSocketPeer::frame(0x0, "\x28", true)), true,
+         true, 0},
+        {"a continuation without a start", afterUpgrade(RawWebSocketPeer::frame(0x0, "x")), true, true, 0},
+        {"a close frame of one byte", afterUpgrade(RawWebSocketPeer::frame(0x8, "\x03")), true, true, 0},
+        {"a drop mid-frame",
+         [](Connection& c) {
+             if (!c.handshake()) return;
+             c.write(RawWebSocketPeer::frame(0x1, std::string(1000, 'a')).substr(0, 60));
+             c.drop();
+         },
+         true, true, 1006},
+        {"silence after open",
+         [](Connection& c) {
+             if (c.handshake()) c.hold();
+         },
+         true, false, 1000},
+        {"one frame of twice the cap", oversized(RawWebSocketPeer::frame(0x1, std::string(2 * cap, 'x'))), true, true, 1009},
+        {"one frame just over the cap", oversized(RawWebSocketPeer::frame(0x1, std::string(cap + 1, 'x'))), true, true, 1009},
+        {"one binary frame just over the cap", oversized(RawWebSocketPeer::frame(0x2, std::string(cap + 1, 'x'))), true, true, 1009},
+        {"fragments over the cap",
+         oversized(RawWebSocketPeer::frame(0x1, fragment, false) + RawWebSocketPeer::frame(0x0, fragment, false) +
+                   RawWebSocketPeer::frame(0x0, fragment, true)),
+         true, true, 1009},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RawWebSocketPeer peer(row.script);
+        ASSERT_TRUE(peer.ok());
+        Recorder r;
+        auto client = std::make_unique<WebSocket>();
+        client->setConnectTimeout(3000);
+        ASSERT_TRUE(client->init(r, peer.url()));
+        const auto start = std::chrono::steady_clock::now();
+        if (row.endsByItself) {
+            ASSERT_TRUE(driveFramesUntil([&] { return r.ended(); }, std::chrono::seconds(15)));
+        } else if (row.opens) {
+            ASSERT_TRUE(driveFramesUntil([&] { return r.count(Recorder::Kind::Open) == 1 || r.ended(); }));
+            driveFramesUntil([&] { return r.ended(); }, milliseconds(300));
+        } else {
+            driveFramesUntil([&] { return r.ended(); }, milliseconds(300));
+        }
+        const auto ended = std::chrono::steady_clock::now() - start;
+        settle();
+        EXPECT_EQ(r.ended(), row.endsByItself) << "nothing ends a quiet peer but close()";
+
+        const auto closing = std::chrono::steady_clock::now();
+        client->close();
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, milliseconds(1500)) << "close() is prompt";
+        settle();
+        ASSERT_FALSE(r.events.empty());
+        EXPECT_EQ(r.count(Recorder::Kind::Close) + r.count(Recorder::Kind::Error), 1u);
+        const Recorder::Entry& last = r.events.back();
+        EXPECT_TRUE(last.kind == Recorder::Kind::Close || last.kind == Recorder::Kind::Error) << "nothing after it";
+        EXPECT_EQ(r.events.front().kind == Recorder::Kind::Open, row.opens);
+        EXPECT_EQ(last.kind, row.opens ? Recorder::Kind::Close : (row.endsByItself ? Recorder::Kind::Error : Recorder::Kind::Close));
+        if (row.closeCode != 0) {
+            EXPECT_EQ(last.code, row.closeCode);
+        }
+        EXPECT_EQ(r.messages().empty(), !row.delivered) << "no part of a broken message is delivered";
+        if (row.closeCode == 1009) {
+            EXPECT_EQ(peer.closeCodes(), std::vector<int>{1009}) << "the peer is told why";
+            EXPECT_LT(ended, std::chrono::seconds(3)) << "an oversized message closes promptly";
+        }
+        EXPECT_FALSE(r.offThread);
+        client.reset();
+    }
 }
 
 }  // namespace

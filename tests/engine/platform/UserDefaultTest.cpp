@@ -1,6 +1,9 @@
 #include "engine/platform/UserDefault.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -14,6 +17,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/JsonTestText.h"
 #include "support/TestFiles.h"
 
 using engine::LogCapture;
@@ -24,6 +28,24 @@ using test_support::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Runs /bin/sh -c script with $0 = arg and waits for it; its pid, or -1.
+pid_t runShell(const std::string& script, const std::string& arg) {
+    const char* argv[] = {"sh", "-c", script.c_str(), arg.c_str(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return pid;
+}
+
+// A process that stays alive until killed.
+pid_t startSleeper() {
+    const char* argv[] = {"sleep", "60", nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/bin/sleep", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+    return pid;
+}
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -191,6 +213,55 @@ TEST_F(UserDefaultTest, LeftoverTemporaryFileDoesNotBreakTheNextLoad) {
     restart();
     EXPECT_EQ(store()->getStringForKey("name", ""), "new");
     EXPECT_EQ(store()->getIntegerForKey("visits", 0), 3);
+}
+
+TEST_F(UserDefaultTest, DeeplyNestedFileIsCorruptLikeAnyOther) {
+    // 200,000 open brackets overflowed the stack of a recursive parse.
+    for (const std::string& content : {std::string(200000, '['),
+                                       "{\"k\": " + test_support::nestedJson(1025, "[", "", "]") + "}"}) {
+        writeFile(path, content);
+        UserDefault::destroyInstance();
+        LogCapture capture;
+        store()->resetWithFile(path);
+        EXPECT_EQ(store()->getIntegerForKey("k", 7), 7);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].level, engine::LogLevel::Error);
+    }
+    // Within the bound a nested value is only a kind the store does not hold.
+    writeFile(path, "{\"k\": " + test_support::nestedJson(1000, "[", "", "]") + ", \"n\": 3}");
+    restart();
+    EXPECT_EQ(store()->getIntegerForKey("k", 7), 7);
+    EXPECT_EQ(store()->getIntegerForKey("n", 0), 3);
+}
+
+TEST_F(UserDefaultTest, OpeningRemovesTheTemporariesOfKilledWriters) {
+    store()->setIntegerForKey("visits", 3);
+    // Writers killed before their rename, the way a phone kills an app: each leaves its
+    // temporary "<file>.tmp.<pid>.<n>" behind.
+    std::vector<fs::path> stale;
+    for (int i = 0; i < 3; ++i) {
+        const pid_t pid = runShell("printf '{\"half' > \"$0.tmp.$$." + std::to_string(i) + "\"; kill -KILL $$", path);
+        ASSERT_GT(pid, 0);
+        stale.push_back(path + ".tmp." + std::to_string(pid) + "." + std::to_string(i));
+        ASSERT_TRUE(fs::exists(stale.back()));
+    }
+    stale.push_back(path + ".tmp." + std::to_string(::getpid()) + ".9");  // an earlier run of this process
+    writeFile(stale.back(), "{");
+    // A writer still alive keeps its file, and files that only look alike stay.
+    const pid_t sleeper = startSleeper();
+    ASSERT_GT(sleeper, 0);
+    const std::vector<fs::path> kept = {
+        path + ".tmp." + std::to_string(sleeper) + ".0", path + ".tmp.x.0", path + ".tmp.12",
+        (folder / "Other.json.tmp.1.0").string(), path + ".bak",
+    };
+    for (const fs::path& file : kept) writeFile(file, "{");
+
+    restart();
+    EXPECT_EQ(store()->getIntegerForKey("visits", 0), 3);
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
 }
 
 TEST_F(UserDefaultTest, HostWritesAreReadThroughAndKeptBySetsOfTheGame) {
