@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Bridges/DeviceInfoInterface.h"
 #include "Bridges/SoundController.h"
 #include "Core/Globals.h"
 #include "Core/PWEventListener.h"
@@ -15,14 +14,11 @@
 #include "Match/Gift.h"
 #include "Match/Piece.h"
 #include "Match/Player.h"
-#include "Network/GameController.h"
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
 #include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
-#include "Shell/SceneController.h"
-#include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "Views/GameHud.h"
 #include "engine/2d/ActionEase.h"
@@ -30,15 +26,9 @@
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Animation.h"
 #include "engine/2d/Layer.h"
-#include "engine/2d/ParticleSystem.h"
-#include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
-#include "engine/base/UIThread.h"
-#include "engine/renderer/Texture2D.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -49,35 +39,23 @@ using namespace engine;
 namespace {
 
 constexpr const char* kSceneFile = "maingame.csb";
-// Selection bounce of a token and anything else that must be stopped on its own.
-constexpr int kSelectionActionTag = 999;
 // The board is drawn on a 300-wide design; 120 units per 300 of width go to the top bar.
 constexpr float kTopBarPer300 = 120.f;
 constexpr float kBoardHeight = 400.f;
 constexpr float kRootY = -22.f;
 constexpr float kTooltipHalfWidth = 120.f;
-// The local dice: six stands twice.
-constexpr int kFaceTable[7] = {1, 2, 3, 4, 5, 6, 6};
 constexpr int kRollFrames = 18;
-constexpr int kRevealFrames = 12;
-constexpr int kGoalCounterShown = 1;
 
-using BoardViews::backOut;
-using BoardViews::child;
-using BoardViews::childAs;
-using BoardViews::colorWord;
-using BoardViews::diceFace;
-using BoardViews::playSound;
-using BoardViews::publish;
-using BoardViews::rollAnimation;
-using BoardViews::showFrame;
-using BoardViews::withoutQuery;
+Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
 
-LudoColor nextColor(LudoColor color) { return color % 4 + 1; }
-
-void sendGameMessage(const std::string& uri, const ValueMap& payload) {
-    BoardController::sharedController()->sendPacket(uri, payload, true);
+template <typename T>
+T* childAs(Node* parent, const std::string& name) {
+    return dynamic_cast<T*>(child(parent, name));
 }
+
+std::string colorWord(LudoColor color) { return ViewUtils::getLudoColorAsString(color); }
+
+void playSound(const std::string& name) { SoundController::sharedController()->playSound(name); }
 
 void countActivity(const std::string& group, const std::string& s1, const std::string& s2 = "",
            const std::string& s3 = "") {
@@ -91,36 +69,13 @@ bool listed(const ValueVector& values, int number) {
     return false;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The z order of a token standing on a spot: lower spots draw their tokens in front.
-int stackedZOrder(Node* base) {
-    const int visibleHeight = static_cast<int>(Director::getInstance()->getVisibleSize().height);
-    const float worldY = base->convertToWorldSpace(base->getPosition()).y;
-    return 100 + static_cast<int>(static_cast<float>(visibleHeight) - worldY);
-}
+ActionInterval* backOut(ActionInterval* action) { return EaseBackOut::create(action); }
 
 }  // namespace
 
-GameBoard::GameBoard() {
-    recreateOnOpen = true;
-    initListeners();
-}
+GameBoard::GameBoard() { initListeners(); }
 
-GameBoard::~GameBoard() {
-    GameController::sharedController()->clearDownloadCallbackOfTarget(this);
-    ViewUtils::getInstance()->removeAllListenerByTarget(this);
-    removeListeners();
-    for (RefPtr<Sprite>& arrow : pieceArrows) {
-        if (arrow) arrow->removeFromParent();
-        arrow.reset();
-    }
-    emitter.reset();
-    fieldViews.clear();
-    gameHud.reset();
-}
+GameBoard::~GameBoard() = default;
 
 bool GameBoard::init() { return Layer::init(); }
 
@@ -144,20 +99,8 @@ void GameBoard::initChildren() {
         rootNode = root;
         setUpButtonsAndInitVar(root);
         chatSettingToggle(Value());
-
-        if (GameHud* hud = GameHud::create()) {
-            gameHud = hud;
-            hud->initialize(pageExtra, Game::LUDO);
-            addChild(hud, 100);
-        }
-        for (RefPtr<Sprite>& arrow : pieceArrows) {
-            Sprite* sprite = Sprite::createWithSpriteFrameName("turn.png");
-            if (!sprite) continue;
-            sprite->setScale(0.4f);
-            sprite->setLocalZOrder(999);
-            sprite->setRotation(90.f);
-            arrow = sprite;
-        }
+        addGameHud();
+        makePieceArrows();
         root->setPositionY(kRootY);
     }
     AnalyticsController::sharedController()->count(StatCounter::Funnel, 1, "ludo_game", "", "", "", "");
@@ -165,262 +108,44 @@ void GameBoard::initChildren() {
 
 void GameBoard::setUpButtonsAndInitVar(Node* root) {
     if (!root) return;
-    const Size visible = Director::getInstance()->getVisibleSize();
-    ViewUtils* views = ViewUtils::getInstance();
-    const ViewUtils::ButtonCallback onClick = [this](ui::Widget* button, CustomButtonEvent event) {
-        onButtonClicked(button, event);
-    };
-
     if (Node* image = child(root, "sceneImage")) image->removeFromParentAndCleanup(true);
 
-    tooltipInverseButton = childAs<ui::Widget>(root, "tooltipInverse");
-    if (tooltipInverseButton) {
-        views->addButtonListener(tooltipInverseButton, onClick, this);
-        tooltipInverseButton->setEnabled(false);
-    }
+    tooltipInverseButton = wiredButton(childAs<ui::Widget>(root, "tooltipInverse"));
+    if (tooltipInverseButton) tooltipInverseButton->setEnabled(false);
     undoDiceRollNode = child(root, "undoDiceRoll");
     if (undoDiceRollNode) undoDiceRollNode->setVisible(false);
     reconnectingLayer = child(root, "reconnectingLayer");
     if (reconnectingLayer) reconnectingLayer->setVisible(false);
 
-    if (pageExtra.battleMode != Mode::PASS_AND_PLAY) {
-        if (ChatLayer* chat = ChatLayer::create()) {
-            chatLayer = chat;
-            chat->setGameType(Game::LUDO);
-            addChild(chat, 100);
-            chat->toggle(false);
-        }
-    }
+    if (pageExtra.battleMode != Mode::PASS_AND_PLAY) addChatLayer();
 
     diceSpinnerNode = child(root, "diceSpinnerNode");
     if (diceSpinnerNode) diceSpinnerNode->setVisible(false);
     if (Node* floating = child(root, "floatingMessage")) floating->setVisible(false);
 
-    emitterHolder = child(root, "emitterHolder");
-    if (ParticleSystem* burst = BoardViews::makeFireworks(emitterHolder)) emitter = burst;
-
-    tooltipNode = child(root, "tooltip");
-    if (tooltipNode) {
-        tooltipNode->setVisible(false);
-        Node* base = child(tooltipNode, "base");
-        for (int n = 1; n <= 6; ++n) {
-            if (auto* button = childAs<ui::Widget>(base, "num" + std::to_string(n) + "Btn")) {
-                views->addButtonListener(button, onClick, this);
-                button->setTag(n);
-            }
-        }
-    }
+    setUpEmitter(root);
+    setUpTooltip(root);
 
     if (Node* menu = child(root, "extramenu")) {
-        ViewUtils::addListenerToButtons(menu, ValueVector{Value("chatOpenBtn")}, onClick, this);
+        ViewUtils::addListenerToButtons(
+            menu, ValueVector{Value("chatOpenBtn")},
+            [this](ui::Widget* button, CustomButtonEvent event) { onButtonClicked(button, event); }, this);
         if (Node* chatButton = child(menu, "chatOpenBtn")) chatButton->setVisible(false);
     }
 
-    loudMessageNode = child(root, "loudMessage");
-    if (loudMessageNode) {
-        loudMessageNode->setVisible(false);
-        if (Node* share = child(loudMessageNode, "shareinviteBtns")) {
-            ViewUtils::addListenerToButtons(share, ValueVector{Value("shareInviteBtn"), Value("shareOtherBtn")},
-                                            onClick, this);
-            share->setVisible(false);
-        }
-    }
-
-    if (Node* debug = child(root, "debug")) {
-        RefPtr<Node> keep(debug);  // alive between leaving the root and joining the page
-        debug->removeFromParentAndCleanup(false);
-        addChild(debug);
-        debug->setPosition(visible.width * 0.5f, 20.f);
-    }
+    setUpLoudMessage(root);
+    moveDebugLabel(root);
 
     for (LudoColor color : ViewUtils::allColors) updatePiecesInGoal(color, 0, root);
-
-    Node* board = child(root, "main");
-    Node* leftNodes = child(root, "leftNodes");
-    for (LudoColor color : ViewUtils::allColors) {
-        if (board) {
-            for (int n = 1; n <= 4; ++n) {
-                auto* token = childAs<ui::Widget>(board, ViewUtils::getPieceName(color, n));
-                Node* base = child(board, colorWord(color) + "space" + std::to_string(n));
-                if (!token) continue;
-                views->addButtonListener(token, onClick, this);
-                token->setEnabled(false);
-                token->setTag(n);
-                if (base) token->setLocalZOrder(stackedZOrder(base));
-            }
-        }
-        if (Node* turn = child(root, "turn" + std::to_string(color))) turn->setVisible(false);
-        if (Node* left = child(leftNodes, colorWord(color) + "Left")) left->setVisible(false);
-    }
-
-    if (board) {
-        for (int n = 1; n <= 72; ++n) {
-            if (Node* box = child(board, "box" + std::to_string(n))) {
-                fieldViews[n] = std::make_unique<FieldView>(n, box);
-            }
-        }
-        if (Node* goal = child(board, "box" + std::to_string(BoardHelper::GOAL_INDEX))) {
-            fieldViews[BoardHelper::GOAL_INDEX] = std::make_unique<FieldView>(BoardHelper::GOAL_INDEX, goal);
-        }
-    }
-
-    for (const char* name : {"redPlayer", "yellowPlayer", "greenPlayer", "bluePlayer"}) {
-        Node* panel = child(root, name);
-        if (!panel) continue;
-        const LudoColor color = ViewUtils::getLudoColorByNodeName(name);
-        if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
-            views->addButtonListener(dice, onClick, this);
-            dice->setTag(color);
-            dice->setEnabled(false);
-            setDiceButtonOpacity(dice, 100);
-        }
-        setRollAndNameView(panel, true);
-        if (Node* result = child(panel, "resultNode")) result->setVisible(false);
-        if (ProgressTimer* ring = BoardViews::makeTurnTimer(panel)) roundTimers[color] = ring;
-        if (Node* speech = child(panel, "speech")) {
-            speechNodes[color] = speech;
-            speech->setVisible(false);
-            if (auto* block = childAs<ui::Widget>(speech, "blockBtn")) {
-                views->addButtonListener(block, onClick, this);
-                block->setTag(color);
-            }
-        }
-        if (auto* gift = childAs<ui::Widget>(panel, "giftButton")) {
-            views->addButtonListener(gift, onClick, this);
-            gift->setVisible(false);
-            gift->setLocalZOrder(100);
-            gift->setTag(color);
-        }
-    }
+    setUpTokensAndMarks(root);
+    buildFieldViews(root);
+    setUpPanels(root);
 
     toggleAllPieces(false, 4);
     updateZIndexOfFields();
 }
 
-void GameBoard::reload() {}
-
-// --- queries
-
-Node* GameBoard::getBoardNode() const { return child(rootNode, "main"); }
-
-Node* GameBoard::getPlayerNode(LudoColor color) const {
-    if (!Color::isSeat(color)) return nullptr;
-    return child(rootNode, ViewUtils::getLudoPlayerNodeNameByColor(color));
-}
-
-ui::Button* GameBoard::getDiceButton(LudoColor color) const {
-    if (!Color::isSeat(color)) return nullptr;
-    return childAs<ui::Button>(child(rootNode, colorWord(color) + "Player"), "diceButton");
-}
-
 // --- layout
-
-void GameBoard::rotateBoard(LudoColor color) {
-    if (!Color::isSeat(color) || color == boardRotation || !rootNode) return;
-    Node* board = getBoardNode();
-    if (!board) return;
-    Node* leftNodes = child(rootNode, "leftNodes");
-    Node* triangles = child(rootNode, "homeTriangles");
-
-    // Phase 1: each slot takes a temporary name for its new colour, so no two siblings ever
-    // share a name while the panels are re-labelled.
-    std::map<LudoColor, ProgressTimer*> timers;
-    LudoColor c = color;
-    for (int slot = 1; slot <= 4; ++slot, c = nextColor(c)) {
-        if (Node* plate = child(rootNode, "color" + std::to_string(slot) + "Base")) {
-            plate->setColor(ViewUtils::getFlatColor(c));
-        }
-        Node* panel = getPlayerNode(slot);
-        Node* turn = child(rootNode, "turn" + std::to_string(slot));
-        if (panel && turn) {
-            setNameAndChangeColor(panel, "color" + std::to_string(c) + "player", c);
-            turn->setName("turntemp" + std::to_string(c));
-            if (Node* gift = child(panel, "giftButton")) {
-                gift->setTag(c);
-                gift->setVisible(true);
-                if (Node* icon = child(gift, "icon")) icon->setColor(ViewUtils::getFlatColor(c));
-                if (c == color) gift->setVisible(false);  // no gifts to oneself
-            }
-            if (Node* left = child(leftNodes, colorWord(slot) + "Left")) left->setName("tempLeft" + colorWord(c));
-        }
-        auto ring = roundTimers.find(slot);
-        if (ring != roundTimers.end()) timers[c] = ring->second;
-    }
-    roundTimers = timers;
-
-    // Phase 2: the board turns under the slots; the final names are given.
-    const float angle = static_cast<float>(1 - color) * 90.f;
-    board->setRotation(angle);
-    if (triangles) triangles->setRotation(angle);
-    for (LudoColor k : ViewUtils::allColors) {
-        Node* panel = child(rootNode, "color" + std::to_string(k) + "player");
-        Node* turn = child(rootNode, "turntemp" + std::to_string(k));
-        if (panel && turn) {
-            setNameAndChangeColor(panel, colorWord(k) + "Player", k);
-            turn->setName("turn" + std::to_string(k));
-        }
-        if (Node* left = child(leftNodes, "tempLeft" + colorWord(k))) left->setName(colorWord(k) + "Left");
-        if (Node* counter = child(triangles, colorWord(k) + "GoalReach")) counter->setRotation(-angle);
-        for (int n = 1; n <= 4; ++n) {
-            Node* base = child(board, colorWord(k) + "space" + std::to_string(n));
-            Node* token = child(board, ViewUtils::getPieceName(k, n));
-            if (!base || !token) continue;
-            token->setLocalZOrder(stackedZOrder(base));
-            token->stopActionByTag(kSelectionActionTag);
-            token->setScale(1.f);
-            token->setPosition(base->getPosition());
-            token->setRotation(-angle);  // tokens stay upright
-        }
-    }
-    updateZIndexOfFields();
-    boardRotation = color;
-}
-
-void GameBoard::setNameAndChangeColor(Node* panel, const std::string& name, LudoColor color) {
-    if (!panel || !Color::isSeat(color)) return;
-    panel->setName(name);
-    if (Node* image = child(panel, "imageBase")) image->setColor(ViewUtils::getFlatColor(color));
-    showFrame(childAs<Sprite>(panel, "dice"), diceFace(color, 1));
-    if (Node* dice = child(panel, "diceButton")) dice->setTag(color);
-    Node* speech = child(panel, "speech");
-    if (speech) {
-        speechNodes[color] = speech;
-        if (Node* block = child(speech, "blockBtn")) block->setTag(color);
-    } else {
-        speechNodes.erase(color);
-    }
-}
-
-void GameBoard::setPlayerInfo(Player* player) {
-    if (!player) return;
-    Node* panel = getPlayerNode(player->getPlayerColor());
-    if (!panel) return;
-    panel->setVisible(true);
-    ViewUtils::findAndSetText(panel, "name", player->getName());
-    ViewUtils::findAndSetText(panel, "level", "Lvl " + std::to_string(player->getLevel()));
-
-    const std::string& path = player->getProfilePicPath();
-    auto* picture = childAs<Sprite>(panel, "defaultPic");
-    if (!path.empty() && picture) {
-        DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Game Loading profile: " + withoutQuery(path));
-        // The page's destructor cancels this callback, so the sprite outlives every call.
-        GameController::sharedController()->loadImage(
-            path,
-            [picture](Texture2D* texture) {
-                DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Game Loading profile callback");
-                BoardViews::showPicture(picture, texture);
-            },
-            this);
-    }
-    if (Node* gift = child(panel, "giftButton")) {
-        gift->setVisible(!player->isUser() && pageExtra.battleMode != Mode::PASS_AND_PLAY);
-    }
-    if (auto* dice = childAs<Sprite>(panel, "dice")) {
-        dice->stopAllActions();
-        dice->setScale(1.f);
-        showFrame(dice, "dice/1.png");
-    }
-}
 
 void GameBoard::updateAllPieces(const std::map<LudoColor, Player*>& players, bool stopAll) {
     Node* board = getBoardNode();
@@ -460,78 +185,24 @@ void GameBoard::updateAllPieces(const std::map<LudoColor, Player*>& players, boo
     }
 }
 
-void GameBoard::setToDefaultSearching(const std::string& title, const std::string& text) {
-    for (const char* name : {"redPlayer", "greenPlayer", "yellowPlayer", "bluePlayer"}) {
-        if (Node* panel = child(rootNode, name)) panel->setVisible(false);
-    }
-    showLoudMessage(title, text, false, nullptr);
-}
-
-void GameBoard::hidePlayer(LudoColor color) {
-    if (Node* panel = getPlayerNode(color)) panel->setVisible(false);
-}
-
-void GameBoard::toggleBoard(bool show) {
-    if (rootNode) rootNode->setVisible(show);
-}
-
 // --- panel views
-
-void GameBoard::setRollAndNameView(Node* panel, bool showName) {
-    BoardViews::setRollAndNameView(panel, showName);
-}
-
-void GameBoard::setPlayerViewState(LudoColor color, bool active, bool canRoll) {
-    Node* panel = getPlayerNode(color);
-    if (!panel) return;
-    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
-        dice->setEnabled(active && canRoll);
-        setDiceButtonOpacity(dice, active ? 255 : 100);
-    }
-    auto ring = roundTimers.find(color);
-    if (ring != roundTimers.end() && ring->second) ring->second->setVisible(active);
-    setRollAndNameView(panel, true);
-}
 
 // --- listeners
 
 void GameBoard::initListeners() {
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (PWEventListener* chat = PWEventListener::create(
             Events::EVENT_CHAT_TOGGLED, [this](Value value) { chatSettingToggle(std::move(value)); }, this, false)) {
-        dispatcher->addEventListenerWithFixedPriority(chat, 1);
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(chat, 1);
     }
-    if (EventListenerKeyboard* keys = PWEventListener::createKeyListener(
-            [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); }, this)) {
-        dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-    }
-}
-
-void GameBoard::removeListeners() {
-    ViewUtils::getInstance()->removeAllListenerByTarget(this);
-    PWEventListener::removeAllListenerForTarget(this);
+    addBackKeyListener();
 }
 
 void GameBoard::chatSettingToggle(Value) {
-    BoardViews::chatSettingToggle(rootNode);
+    Node* button = child(child(rootNode, "extramenu"), "chatOpenBtn");
+    if (Node* off = child(button, "enabled")) off->setVisible(!UserController::sharedController()->isChatOn());
 }
 
 // --- status display
-
-void GameBoard::showLoudMessage(const std::string& title, const std::string& message, bool showShare,
-                                const std::function<void()>& callback) {
-    if (!loudMessageNode) return;
-    ViewUtils::findAndSetText(loudMessageNode, "title", title);
-    ViewUtils::findAndSetText(loudMessageNode, "message", message);
-    if (Node* share = child(loudMessageNode, "shareinviteBtns")) share->setVisible(showShare);
-    if (Node* ok = child(loudMessageNode, "loudOkBtn")) ok->setVisible(static_cast<bool>(callback));
-    loudMessageCallback = callback;
-    loudMessageNode->setVisible(true);
-}
-
-void GameBoard::closeLoudMessage() {
-    if (loudMessageNode) loudMessageNode->setVisible(false);
-}
 
 void GameBoard::onGameBegin() {
     if (Node* button = child(child(rootNode, "extramenu"), "chatOpenBtn")) {
@@ -539,49 +210,15 @@ void GameBoard::onGameBegin() {
     }
 }
 
-void GameBoard::updateTimer(Player* player) {
-    if (!player) return;
-    auto ring = roundTimers.find(player->getPlayerColor());
-    if (ring == roundTimers.end() || !ring->second) return;
-    const float percent = player->getTimeLeftPercent();
-    ring->second->setPercentage(percent);
-    ring->second->setColor(percent < 20.f ? Color3B::RED : Color3B::GREEN);
-}
-
-void GameBoard::updateUI(ActiveGame* game) {
-    if (game && game->getActivePlayer()) updateTimer(game->getActivePlayer());
-}
-
-void GameBoard::hideAllTimer() {
-    for (auto& [color, ring] : roundTimers) {
-        if (ring) ring->setVisible(false);
-    }
-}
-
-void GameBoard::turnPointer(LudoColor color, bool hide) {
-    if (!Color::isSeat(color)) return;
-    for (LudoColor k : ViewUtils::allColors) {
-        Node* turn = child(rootNode, "turn" + std::to_string(k));
-        if (!turn) continue;
-        turn->stopAllActions();
-        if (hide || k != color) {
-            turn->setVisible(false);
-            continue;
-        }
-        turn->setVisible(true);
-        turn->setPositionX(ViewUtils::getTurnPosX(k, boardRotation));
-        const float dx = (color == boardRotation || color == nextColor(boardRotation)) ? 20.f : -20.f;
-        turn->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.25f, Vec2(dx, 0.f))),
-                                                               backOut(MoveBy::create(0.25f, Vec2(-dx, 0.f))))));
-    }
-}
-
-void GameBoard::showTurnPointer(LudoColor color) { turnPointer(color, false); }
-
-void GameBoard::hideAllTurnPointer(LudoColor color) { turnPointer(color, true); }
-
 void GameBoard::updateTurns(LudoColor color, int missed) {
-    BoardViews::updateTurns(getPlayerNode(color), missed);
+    Node* lifeline = child(getPlayerNode(color), "lifeline");
+    for (int k = 1; k <= 3; ++k) {
+        Node* heart = child(lifeline, "heart" + std::to_string(k));
+        if (!heart) continue;
+        const bool lost = k <= missed;
+        heart->setColor(lost ? Color3B::GRAY : Color3B::GREEN);
+        heart->setScale(lost ? 0.35f : 0.5f);
+    }
 }
 
 void GameBoard::showFloatingMessage(Value text, bool autoHide) {
@@ -603,7 +240,14 @@ void GameBoard::hideReconnectingLayer() {
 
 void GameBoard::showChat(LudoColor color, const std::string& text) {
     auto found = speechNodes.find(color);
-    if (found != speechNodes.end()) BoardViews::showChat(found->second, text);
+    if (found == speechNodes.end() || !found->second) return;
+    Node* speech = found->second;
+    ViewUtils::findAndSetText(speech, "message", text);
+    speech->stopAllActions();
+    speech->setScale(0.8f);
+    speech->setVisible(true);
+    speech->runAction(ScaleTo::create(0.25f, 1.f));
+    speech->runAction(Sequence::create(DelayTime::create(4.f), Hide::create()));
 }
 
 void GameBoard::setChatLayerDirty() {
@@ -611,7 +255,25 @@ void GameBoard::setChatLayerDirty() {
 }
 
 void GameBoard::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
-    BoardViews::giftSendAnimation(this, child(getPlayerNode(from), "gift"), child(getPlayerNode(to), "gift"), giftId);
+    Gift* gift = ConfigController::sharedController()->getGiftById(giftId);
+    if (!gift || !gift->isValid()) return;
+    Node* start = child(getPlayerNode(from), "gift");
+    Node* target = child(getPlayerNode(to), "gift");
+    if (!start || !target) return;
+    Sprite* sprite = Sprite::createWithSpriteFrame(gift->getSpriteFrame());
+    if (!sprite) return;
+    addChild(sprite, 0);
+    sprite->setPosition(start->convertToWorldSpace(start->getPosition()));
+    sprite->setScale(1.f);
+    for (const char* pulsing : {"9", "11", "12", "4", "1"}) {
+        if (giftId == pulsing) {
+            sprite->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.9f))));
+            break;
+        }
+    }
+    sprite->runAction(Sequence::create(MoveTo::create(1.5f, target->convertToWorldSpace(target->getPosition())),
+                                       DelayTime::create(10.f), RemoveSelf::create()));
 }
 
 void GameBoard::onPlayerLeft(LudoColor color) {
@@ -655,100 +317,34 @@ void GameBoard::setResult(LudoColor color, int rank, int coins, int crowns) {
     }
 }
 
-void GameBoard::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
-    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    BoardController* match = BoardController::sharedController();
-    PopupController* popups = PopupController::sharedController();
-    if (match->isGameInResultScreen()) {
-        popups->closePopup(true);
-        runOnUIThread([] { SceneController::sharedController()->moveToScene("lobbyPage", PageExtra(), false); });
-        match->quitGame();
-        return;
-    }
-    if (chatLayer && chatLayer->isOpen()) {
-        chatLayer->toggle(false);
-        return;
-    }
-    if (popups->isTopPopupStubborn()) return;
-    if (popups->isPopupOpen()) {
-        popups->hideTopPopup();
-        return;
-    }
-    popups->openGenericPopup(
-        "Exit?", match->getGameExitWarnMessage(), "YES", "NO",
-        [] {
-            PopupController::sharedController()->closePopup(false);
-            BoardController::sharedController()->gameExit();
-        },
-        [] { PopupController::sharedController()->closePopup(false); }, false);
-}
-
 // --- buttons and dice
 
 void GameBoard::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
     if (!button) return;
     const std::string& name = button->getName();
-    if (name == "diceButton") {
-        const LudoColor color = button->getTag();
-        ActiveGame* game = BoardController::sharedController()->getActiveGame();
-        if (!Color::isSeat(color) || !game || !game->getActivePlayer()) return;
-        if (Mode::isLive(game->getCurrGameMode())) {
-            sendGameMessage(GAME_URI::DICE_ROLL, ValueMap());
-            button->setEnabled(false);
-            rollDiceInfinite(color);
+    if (name == "chatOpenBtn") {
+        if (UserController::sharedController()->isChatOn()) {
+            if (chatLayer) chatLayer->openChatBox();
         } else {
-            const int number = kFaceTable[Globals::getUniformRand(0, 6)];
-            game->getActivePlayer()->updateRolledNumbers(number, false);
-            rollDice(color, number);
+            PopupController::sharedController()->openGenericPopup(
+                "Want to Enable Chat?", "You have disabled the chat. Do you want to enable it again ?", "YES", "NO",
+                [] {
+                    UserController::sharedController()->toggleChat(true);
+                    PopupController::sharedController()->closePopup(false);
+                },
+                [] { PopupController::sharedController()->closePopup(false); }, false);
         }
-    } else if (name == "tooltipInverse") {
-        sendGameMessage(GAME_URI::TOKEN_HIDE, ValueMap());
-        publish(Events::EVENT_HIDE_TOOL_TIP, Value());
-    } else if (startsWith(name, "num") && tooltipToken > 0) {
-        const int number = button->getTag();
-        const int token = tooltipToken;
-        sendGameMessage(GAME_URI::TOKEN_MOVE, ValueMap{{"NM", Value(number)}, {"TK", Value(token)}});
-        onNumberSelection(number, token);
-    } else if (name == "chatOpenBtn") {
-        BoardViews::chatButtonPressed(chatLayer);
     } else if (name == "giftButton") {
         countActivity(StatCounter::Activity, "open_gift");
         if (chatLayer) chatLayer->openGiftBox(button->getTag());
-    } else if (name == "shareOtherBtn") {
-        BoardController::sharedController()->shareInvite("others");
-    } else if (name == "shareInviteBtn") {
-        BoardController::sharedController()->shareInvite("whatsapp");
     } else if (name == "blockBtn") {
         const LudoColor color = button->getTag();
         BoardController::sharedController()->blockChat(color);
         auto speech = speechNodes.find(color);
         if (speech != speechNodes.end() && speech->second) speech->second->setVisible(false);
     } else {
-        for (LudoColor color : ViewUtils::allColors) {
-            if (!startsWith(name, colorWord(color))) continue;
-            const int token = button->getTag();
-            sendGameMessage(GAME_URI::TOKEN_SELECT, ValueMap{{"TK", Value(token)}});
-            onTokenSelected(token, color);
-            return;
-        }
+        onSharedButton(button);
     }
-}
-
-void GameBoard::rollDice(LudoColor color, int number) {
-    ui::Button* button = getDiceButton(color);
-    if (button) button->setEnabled(false);
-    auto* dice = childAs<Sprite>(getPlayerNode(color), "dice");
-    if (!dice) return;
-    dice->setColor(Color3B::WHITE);
-    Animation* animation = rollAnimation(color, kRollFrames, number);
-    dice->setTag(number);
-    dice->runAction(Sequence::create(ScaleTo::create(0.475f, 1.3f), ScaleTo::create(0.475f, 1.f)));
-    dice->runAction(Sequence::create(Animate::create(animation), CallFunc::create([this, button, color, number] {
-                                         if (button) setDiceButtonOpacity(button, 100);
-                                         publish(Events::EVENT_PLAYER_DICE_RESULT,
-                                                 Value(ValueMap{{"color", Value(color)}, {"number", Value(number)}}));
-                                     })));
-    playSound("diceroll.mp3");
 }
 
 void GameBoard::rollDiceInfinite(LudoColor color) {
@@ -781,93 +377,22 @@ void GameBoard::showDiceResult(LudoColor color, int number, bool spinning) {
     auto* dice = childAs<Sprite>(getPlayerNode(color), "dice");
     if (!dice) return;
     dice->setColor(Color3B::WHITE);
-    const ValueMap result{{"color", Value(color)}, {"number", Value(number)}};
     if (dice->getTag() == -1) {
+        // The spin has already settled grey: show the face at once.
         showFrame(dice, diceFace(color, number));
         dice->stopAllActions();
         dice->setTag(number);
         if (button) setDiceButtonOpacity(button, 100);
-        publish(Events::EVENT_PLAYER_DICE_RESULT, Value(result));
+        publish(Events::EVENT_PLAYER_DICE_RESULT, Value(ValueMap{{"color", Value(color)}, {"number", Value(number)}}));
         return;
     }
-    Animation* animation = rollAnimation(color, kRevealFrames, number);
-    dice->setTag(number);
-    dice->stopAllActions();
-    dice->runAction(ScaleTo::create(0.65f, 1.f));
-    dice->runAction(Sequence::create(Animate::create(animation), CallFunc::create([this, button, result] {
-                                         if (button) setDiceButtonOpacity(button, 100);
-                                         publish(Events::EVENT_PLAYER_DICE_RESULT, Value(result));
-                                     })));
-}
-
-void GameBoard::makeAllDiceToNormal() {
-    for (LudoColor color : ViewUtils::allColors) {
-        auto* dice = childAs<Sprite>(getPlayerNode(color), "dice");
-        if (!dice) continue;
-        int face = dice->getTag();
-        if (face > 6 || face < 1) face = 1;
-        dice->stopAllActions();
-        dice->setScale(1.f);
-        showFrame(dice, diceFace(color, face));
-    }
-}
-
-void GameBoard::playerDiceRoll(LudoColor color, bool interactive) {
-    if (!Color::isSeat(color)) return;
-    for (LudoColor k : ViewUtils::allColors) setPlayerViewState(k, k == color, interactive);
-    hideTooltip(false, -1, -1);
-}
-
-void GameBoard::playerDiceRollAgain(LudoColor color, bool enable) {
-    Node* panel = getPlayerNode(color);
-    if (!panel) return;
-    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
-        if (enable) dice->setEnabled(true);
-        setDiceButtonOpacity(dice, 255);
-    }
-    hideTooltip(false, -1, -1);
-}
-
-void GameBoard::setDiceButtonOpacity(Node* button, int opacity) {
-    BoardViews::setDiceButtonOpacity(button, opacity);
+    finishDiceSpin(button, dice, color, number);
 }
 
 void GameBoard::hideDiceSpinnerNode() {
     if (!diceSpinnerNode) return;
     ViewUtils::stopSpinnerWithSpinNode(diceSpinnerNode);
     diceSpinnerNode->setVisible(false);
-}
-
-void GameBoard::wobbleImage(LudoColor color) {
-    BoardViews::wobbleImage(getPlayerNode(color));
-}
-
-void GameBoard::updateRolledNumber(Player* player) {
-    if (!player) return;
-    const LudoColor color = player->getPlayerColor();
-    Node* panel = getPlayerNode(color);
-    if (!panel) return;
-    if (player->isRolledNumberEmpty()) {
-        setRollAndNameView(panel, true);
-        return;
-    }
-    const ValueVector numbers = player->getAllRolledNumbers();
-    if (Node* strip = child(panel, "rolledNumbers")) {
-        bool filled = false;
-        for (std::size_t j = 1; j <= 5; ++j) {
-            auto* slot = childAs<Sprite>(strip, "roll" + std::to_string(j));
-            if (!slot) continue;
-            if (j <= numbers.size()) {
-                showFrame(slot, diceFace(color, numbers[j - 1].asInt()));
-                slot->setVisible(true);
-                filled = true;
-            } else {
-                slot->setVisible(false);
-            }
-        }
-        if (filled) strip->setVisible(true);
-    }
-    setRollAndNameView(panel, false);
 }
 
 void GameBoard::showUndoDiceRoll(LudoColor color, int number, int cost, const std::string& message) {
@@ -929,37 +454,13 @@ void GameBoard::highlightPieces(LudoColor color, const ValueVector& tokens, bool
     togglePieces(color, tokens, interactive);
 }
 
-void GameBoard::togglePieces(LudoColor color, const ValueVector& tokens, bool interactive) {
-    Node* board = getBoardNode();
-    if (!board || !Color::isSeat(color)) return;
-    for (int i = 1; i <= 4; ++i) {
-        if (auto* token = childAs<ui::Widget>(board, ViewUtils::getPieceName(color, i))) {
-            enablePiece(token, color, listed(tokens, i), interactive);
-        }
-    }
-}
-
-void GameBoard::unhighlightPieces(LudoColor color) { togglePieces(color, ValueVector(), true); }
-
 void GameBoard::enablePiece(ui::Widget* button, LudoColor color, bool enable, bool interactive) {
     if (!button || !Color::isSeat(color)) return;
-    Node* ring = child(button, "circle");
-    const Color3B highlight = ViewUtils::getPieceHighlightColor(color);
-    const int tag = button->getTag();
-    Sprite* arrow = (tag >= 1 && tag <= 4) ? pieceArrows[tag - 1].get() : nullptr;
     if (enable) {
         button->setEnabled(interactive);
-        if (ring) {
-            ring->stopAllActions();  // a second marking must not stack a second tint loop
-            ring->runAction(RepeatForever::create(
-                Sequence::create(TintTo::create(0.5f, highlight), TintTo::create(0.5f, Color3B::WHITE))));
-        }
-        if (interactive && arrow) {
-            arrow->removeFromParent();
-            arrow->setPosition(10.f, 25.f);
-            button->addChild(arrow, 999);
-            arrow->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.3f, Vec2(0.f, 2.5f))),
-                                                                    backOut(MoveBy::create(0.3f, Vec2(0.f, -2.5f))))));
+        // A second marking must not stack a second tint loop.
+        markPiece(button, color, interactive, true);
+        if (interactive && arrowOf(button)) {
             button->stopActionByTag(kSelectionActionTag);
             Action* grow = ScaleTo::create(0.1f, 1.15f);
             grow->setTag(kSelectionActionTag);
@@ -970,27 +471,9 @@ void GameBoard::enablePiece(ui::Widget* button, LudoColor color, bool enable, bo
     button->setEnabled(false);
     button->stopActionByTag(kSelectionActionTag);
     if (button->getScale() > 1.f) button->setScale(1.f);
-    if (ring) {
-        ring->stopAllActions();
-        ring->setColor(highlight);
-    }
-    if (arrow) arrow->removeFromParent();
+    unmarkPiece(button, color);
     auto entry = pieceBoxes.find(button->getName());
     if (entry != pieceBoxes.end()) checkBoxOccupancy(entry->second, -1);
-}
-
-void GameBoard::toggleAllPieces(bool visible, int players) {
-    Node* board = getBoardNode();
-    if (!board) return;
-    std::vector<LudoColor> seated;
-    if (players == 4) seated = {Color::BLUE, Color::GREEN, Color::RED, Color::YELLOW};
-    else if (players == 2) seated = {Color::RED, Color::YELLOW};
-    else if (players == 3) seated = {Color::GREEN, Color::RED, Color::YELLOW};
-    for (LudoColor color : seated) {
-        for (int n = 1; n <= 4; ++n) {
-            if (Node* token = child(board, ViewUtils::getPieceName(color, n))) token->setVisible(visible);
-        }
-    }
 }
 
 void GameBoard::onTokenSelected(int token, LudoColor color) {
@@ -1005,7 +488,7 @@ void GameBoard::showToolTip(LudoColor color, const ValueVector& numbers, int tok
     tooltipNode->setTag(color);
     if (Node* base = child(tooltipNode, "base")) {
         for (int i = 1; i <= 6; ++i) {
-            auto* face = childAs<Sprite>(base, "num" + std::to_string(i));
+            Node* face = child(base, "num" + std::to_string(i));  // a sprite, or a button of pictures
             auto* button = childAs<ui::Widget>(base, "num" + std::to_string(i) + "Btn");
             if (!face || !button) continue;
             showFrame(face, diceFace(color, i));
@@ -1042,24 +525,6 @@ void GameBoard::showToolTip(LudoColor color, const ValueVector& numbers, int tok
     tooltipNode->setVisible(true);
     if (tooltipInverseButton) tooltipInverseButton->setEnabled(interactive);
 }
-
-void GameBoard::hideTooltip(bool publishChoice, int number, int token) {
-    if (!tooltipNode || !tooltipInverseButton) return;
-    tooltipNode->setVisible(false);
-    tooltipInverseButton->setEnabled(false);
-    if (publishChoice) {
-        publish(Events::EVENT_PLAYER_NUM_SELECTED,
-                Value(ValueMap{{"NM", Value(number)}, {"TK", Value(token)}, {"color", Value(tooltipNode->getTag())}}));
-    }
-    Node* base = child(tooltipNode, "base");
-    for (int i = 1; i <= 6; ++i) {
-        if (auto* button = childAs<ui::Widget>(base, "num" + std::to_string(i) + "Btn")) button->setEnabled(false);
-    }
-    tooltipNode->setTag(-1);
-    tooltipToken = -1;
-}
-
-void GameBoard::hideNumberSelectionTooltip() { hideTooltip(false, 0, 0); }
 
 void GameBoard::onNumberSelection(int number, int token) { hideTooltip(true, number, token); }
 
@@ -1212,27 +677,4 @@ void GameBoard::movePieceToHome(LudoColor color, int token) {
 void GameBoard::hidePiece(LudoColor color, int token) {
     if (!Color::isSeat(color)) return;
     if (Node* piece = child(getBoardNode(), ViewUtils::getPieceName(color, token))) piece->setVisible(false);
-}
-
-void GameBoard::playEmitterAnimation() {
-    BoardViews::playFireworks(emitter.get());
-}
-
-void GameBoard::updatePiecesInGoal(LudoColor color, int count, Node* node) {
-    if (!Color::isSeat(color)) return;
-    Node* triangles = child(node ? node : rootNode, "homeTriangles");
-    const std::string name = colorWord(color) + "GoalReach";
-    Node* counter = child(triangles, name);
-    if (!counter) return;
-    ViewUtils::findAndSetText(triangles, name, std::to_string(count));
-    counter->setVisible(count >= kGoalCounterShown);
-}
-
-void GameBoard::updateZIndexOfFields() {
-    const int visibleHeight = static_cast<int>(Director::getInstance()->getVisibleSize().height);
-    for (auto& [field, view] : fieldViews) {
-        Node* box = view->getNode();
-        const float worldY = box->convertToWorldSpace(box->getPosition()).y;
-        box->setTag(static_cast<int>(static_cast<float>(visibleHeight) - worldY));
-    }
 }
