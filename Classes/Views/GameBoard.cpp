@@ -19,6 +19,7 @@
 #include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
+#include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "Views/GameHud.h"
 #include "engine/2d/ActionEase.h"
@@ -46,16 +47,11 @@ constexpr float kRootY = -22.f;
 constexpr float kTooltipHalfWidth = 120.f;
 constexpr int kRollFrames = 18;
 
-Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
-
-template <typename T>
-T* childAs(Node* parent, const std::string& name) {
-    return dynamic_cast<T*>(child(parent, name));
-}
-
-std::string colorWord(LudoColor color) { return ViewUtils::getLudoColorAsString(color); }
-
-void playSound(const std::string& name) { SoundController::sharedController()->playSound(name); }
+using BoardViews::backOut;
+using BoardViews::child;
+using BoardViews::childAs;
+using BoardViews::colorWord;
+using BoardViews::playSound;
 
 void countActivity(const std::string& group, const std::string& s1, const std::string& s2 = "",
            const std::string& s3 = "") {
@@ -68,8 +64,6 @@ bool listed(const ValueVector& values, int number) {
     }
     return false;
 }
-
-ActionInterval* backOut(ActionInterval* action) { return EaseBackOut::create(action); }
 
 }  // namespace
 
@@ -198,8 +192,7 @@ void GameBoard::initListeners() {
 }
 
 void GameBoard::chatSettingToggle(Value) {
-    Node* button = child(child(rootNode, "extramenu"), "chatOpenBtn");
-    if (Node* off = child(button, "enabled")) off->setVisible(!UserController::sharedController()->isChatOn());
+    BoardViews::chatSettingToggle(rootNode);
 }
 
 // --- status display
@@ -211,14 +204,7 @@ void GameBoard::onGameBegin() {
 }
 
 void GameBoard::updateTurns(LudoColor color, int missed) {
-    Node* lifeline = child(getPlayerNode(color), "lifeline");
-    for (int k = 1; k <= 3; ++k) {
-        Node* heart = child(lifeline, "heart" + std::to_string(k));
-        if (!heart) continue;
-        const bool lost = k <= missed;
-        heart->setColor(lost ? Color3B::GRAY : Color3B::GREEN);
-        heart->setScale(lost ? 0.35f : 0.5f);
-    }
+    BoardViews::updateTurns(getPlayerNode(color), missed);
 }
 
 void GameBoard::showFloatingMessage(Value text, bool autoHide) {
@@ -240,14 +226,7 @@ void GameBoard::hideReconnectingLayer() {
 
 void GameBoard::showChat(LudoColor color, const std::string& text) {
     auto found = speechNodes.find(color);
-    if (found == speechNodes.end() || !found->second) return;
-    Node* speech = found->second;
-    ViewUtils::findAndSetText(speech, "message", text);
-    speech->stopAllActions();
-    speech->setScale(0.8f);
-    speech->setVisible(true);
-    speech->runAction(ScaleTo::create(0.25f, 1.f));
-    speech->runAction(Sequence::create(DelayTime::create(4.f), Hide::create()));
+    if (found != speechNodes.end()) BoardViews::showChat(found->second, text);
 }
 
 void GameBoard::setChatLayerDirty() {
@@ -255,25 +234,7 @@ void GameBoard::setChatLayerDirty() {
 }
 
 void GameBoard::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
-    Gift* gift = ConfigController::sharedController()->getGiftById(giftId);
-    if (!gift || !gift->isValid()) return;
-    Node* start = child(getPlayerNode(from), "gift");
-    Node* target = child(getPlayerNode(to), "gift");
-    if (!start || !target) return;
-    Sprite* sprite = Sprite::createWithSpriteFrame(gift->getSpriteFrame());
-    if (!sprite) return;
-    addChild(sprite, 0);
-    sprite->setPosition(start->convertToWorldSpace(start->getPosition()));
-    sprite->setScale(1.f);
-    for (const char* pulsing : {"9", "11", "12", "4", "1"}) {
-        if (giftId == pulsing) {
-            sprite->runAction(RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.9f))));
-            break;
-        }
-    }
-    sprite->runAction(Sequence::create(MoveTo::create(1.5f, target->convertToWorldSpace(target->getPosition())),
-                                       DelayTime::create(10.f), RemoveSelf::create()));
+    BoardViews::giftSendAnimation(this, child(getPlayerNode(from), "gift"), child(getPlayerNode(to), "gift"), giftId);
 }
 
 void GameBoard::onPlayerLeft(LudoColor color) {
@@ -323,17 +284,7 @@ void GameBoard::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
     if (!button) return;
     const std::string& name = button->getName();
     if (name == "chatOpenBtn") {
-        if (UserController::sharedController()->isChatOn()) {
-            if (chatLayer) chatLayer->openChatBox();
-        } else {
-            PopupController::sharedController()->openGenericPopup(
-                "Want to Enable Chat?", "You have disabled the chat. Do you want to enable it again ?", "YES", "NO",
-                [] {
-                    UserController::sharedController()->toggleChat(true);
-                    PopupController::sharedController()->closePopup(false);
-                },
-                [] { PopupController::sharedController()->closePopup(false); }, false);
-        }
+        BoardViews::chatButtonPressed(chatLayer);
     } else if (name == "giftButton") {
         countActivity(StatCounter::Activity, "open_gift");
         if (chatLayer) chatLayer->openGiftBox(button->getTag());
