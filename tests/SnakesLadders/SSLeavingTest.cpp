@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Match/Gift.h"
+#include "Views/ChatLayer.h"
+#include "Views/Custom/PWScrollView.h"
 #include "SSTestSupport.h"
 #include "Shell/StateMachineController.h"
 #include "SnakesLadders/SaanpSeedhiBot.h"
@@ -197,4 +199,39 @@ TEST_F(SSLeavingTest, TheBotDoesNotPressOffItsTurnOrInAStoppedMatch) {
         EXPECT_EQ(countEvents(Events::EVENT_PLAYER_DICE_RESULT), 0);
         EXPECT_TRUE(seat(Color::RED)->getRolledNumbers().empty());
     }
+}
+
+TEST_F(SSLeavingTest, ThroughTheChatPanelALineIsShownAndKeptAndAGiftIsPaidOnceOrRefused) {
+    openWithUserOn(Color::RED);
+    ChatLayer* chat = page->chatLayer;
+    ASSERT_NE(chat, nullptr);
+    Node* chatButton = findNodeByPath(page->rootNode, "extramenu/chatOpenBtn");
+    ASSERT_EQ(input.tapNode(chatButton), InputInjector::TapResult::TAPPED);
+    ASSERT_TRUE(chat->isOpen());
+    ASSERT_EQ(input.tapNode(chat->getTextField()), InputInjector::TapResult::TAPPED);
+    keyboard->insertText("hello there");
+    ASSERT_EQ(input.tapNode(chat->getChatPanel(), "sendButton"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(bubbleText(Color::RED), "hello there");
+    EXPECT_TRUE(page->speechBubbles.at(Color::RED)->isVisible());
+    ASSERT_EQ(controller()->getAllChats()->size(), 1u);
+    ASSERT_EQ(input.tapNode(chatButton), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(chat->getHistoryList()->getCards().size(), 1u);
+    chat->toggle(false);
+
+    // The bot's panel offers the gifts; tomato (20 coins) at this room's multiplier.
+    const float multiplier = game()->getGiftCostMultiplier();
+    const std::int64_t coins = user->getCoins();
+    const std::size_t children = page->getChildrenCount();
+    ASSERT_EQ(input.tapNode(findNodeByPath(panel(Color::BLUE), "giftButton")), InputInjector::TapResult::TAPPED);
+    ASSERT_TRUE(chat->getGiftPanel()->isVisible());
+    ASSERT_EQ(input.tapNode(chat->getGiftPanel(), "giftBtn5"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(user->getCoins(), coins - static_cast<std::int64_t>(20 * multiplier));
+    EXPECT_EQ(page->getChildrenCount(), children + 1);
+
+    // One the user cannot pay is neither charged nor flown.
+    user->setCoins(0);
+    ASSERT_EQ(input.tapNode(findNodeByPath(panel(Color::BLUE), "giftButton")), InputInjector::TapResult::TAPPED);
+    ASSERT_EQ(input.tapNode(chat->getGiftPanel(), "giftBtn1"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(user->getCoins(), 0);
+    EXPECT_EQ(page->getChildrenCount(), children + 1);
 }

@@ -24,9 +24,7 @@ TEST_F(SSMatchTurnTest, TheBotSitsAtTheFirstTickInTheFreeSeatAndRedStarts) {
     };
     for (const Case& c : {Case{Color::RED, Color::BLUE, 1.95f, 2.1f}, Case{Color::BLUE, Color::RED, 0.f, 0.07f}}) {
         SCOPED_TRACE(c.user);
-        controller();
-        seedUserColour(c.user);
-        open();
+        open(opening(), c.user);
         ASSERT_EQ(mine(), c.user);
         EXPECT_EQ(game()->getState(), GAME_SEARCHING);
         EXPECT_FALSE(seat(c.bot)->getPlaying());
@@ -57,8 +55,7 @@ TEST_F(SSMatchTurnTest, ASecondOpeningDropsTheOldMatchAndItsBotNeverPresses) {
     openWithUserOn(Color::BLUE);
     // The bot (red) has its press pending; the mode is opened again before it fires.
     SaanpSeedhiPage* first = page.get();
-    seedUserColour(Color::RED);
-    open();
+    open(opening(), Color::RED);
     EXPECT_NE(page.get(), first);
     events.clear();
     ASSERT_EQ(mine(), Color::RED);
@@ -155,4 +152,15 @@ TEST_F(SSMatchTurnTest, TheBotPlaysItsTurnsByPressingItsOwnDice) {
     frames(5.f);
     EXPECT_EQ(game()->getActivePlayerIndex(), Color::BLUE);
     EXPECT_EQ(boxOf(Color::BLUE), 0);
+}
+
+TEST_F(SSMatchTurnTest, TheStartIsCountedOnlyWhenTheUserPlaysRed) {
+    for (LudoColor user : {Color::RED, Color::BLUE}) {
+        SCOPED_TRACE(user);
+        StatsController::reset();
+        openWithUserOn(user);
+        // The fee is charged either way (see above); only the count differs.
+        const std::string queued = StatsController::sharedController()->serializeCounterQueue();
+        EXPECT_EQ(queued.find("|game,1,start,2ss,") != std::string::npos, user == Color::RED) << queued;
+    }
 }

@@ -141,7 +141,8 @@ protected:
 
     // Opens the page the way the page navigation does: built by the controller, given its
     // extras, set up, shown, then the controller is told the board is ready.
-    SaanpSeedhiPage* open(const PageExtra& extra = opening()) {
+    // With a colour, the user is given that colour.
+    SaanpSeedhiPage* open(const PageExtra& extra = opening(), LudoColor userColour = Color::NONE) {
         SaanpSeedhiPage* made = controller()->createSaanpSeedhiPage();
         EXPECT_NE(made, nullptr);
         if (!made) return nullptr;
@@ -150,6 +151,8 @@ protected:
         made->pageExtra = extra;
         made->initChildren();
         scene->addChild(made, 1);
+        // Seeded last: setting the page up may draw from the same generator.
+        if (userColour != Color::NONE) seedUserColour(userColour);
         controller()->onBoardReady(extra);
         return made;
     }
@@ -167,9 +170,7 @@ protected:
     }
     // A match with the user on the colour, up to its first turn (red's).
     void openWithUserOn(LudoColor color) {
-        controller();
-        seedUserColour(color);
-        open();
+        open(opening(), color);
         ASSERT_EQ(mine(), color);
         ASSERT_TRUE(framesUntil([] { return game()->getState() == GAME_RUNNING; }, 5.f));
     }

@@ -83,6 +83,7 @@ TEST_F(SSTripleSixTest, TheBotsThirdSixIsCancelledWithoutAnOffer) {
 }
 
 TEST_F(SSTripleSixTest, TheUserBuysBackEachThirdSixAtTheNextPriceUntilTheLastOneStays) {
+    StatsController::reset();
     user->setPotions(200);
     openWithUserOn(Color::RED);
     userTwoSixes();
@@ -103,6 +104,12 @@ TEST_F(SSTripleSixTest, TheUserBuysBackEachThirdSixAtTheNextPriceUntilTheLastOne
         EXPECT_EQ(game()->getActivePlayerIndex(), Color::RED);
         EXPECT_EQ(boxOf(Color::RED), 12);
     }
+    const std::string queued = StatsController::sharedController()->serializeCounterQueue();
+    int offers = 0;
+    for (std::size_t at = queued.find("|showundo,1,"); at != std::string::npos; at = queued.find("|showundo,1,", at + 1)) {
+        ++offers;
+    }
+    EXPECT_EQ(offers, 5) << queued;
     // A bought roll that is not a six moves on as usual: 12 + 3 = 15, then the turn passes.
     ASSERT_TRUE(userRolls(3));
     ASSERT_TRUE(toTurnOf(Color::BLUE)) << describe();
@@ -139,6 +146,7 @@ TEST_F(SSTripleSixTest, AnUndoAnswerForAnotherColourChangesNothing) {
 }
 
 TEST_F(SSTripleSixTest, WithoutAPriceListTheUsersThirdSixIsCancelledWithoutAnOffer) {
+    StatsController::reset();
     test_support::ConfigFolder config;
     config.write("baseConfig", R"({"ROLL_COSTS": []})");
     openWithUserOn(Color::RED);
@@ -146,6 +154,7 @@ TEST_F(SSTripleSixTest, WithoutAPriceListTheUsersThirdSixIsCancelledWithoutAnOff
     userTwoSixes();
     ASSERT_TRUE(userSix());
     EXPECT_FALSE(offerShown());
+    EXPECT_EQ(StatsController::sharedController()->serializeCounterQueue().find("showundo"), std::string::npos);
     EXPECT_EQ(boxOf(Color::RED), 0);
     ASSERT_TRUE(toTurnOf(Color::BLUE)) << describe();
 }
