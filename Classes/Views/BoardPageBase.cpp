@@ -1030,14 +1030,7 @@ void BoardPageBase::updateAllPieces(const std::map<LudoColor, Player*>& players,
 // --- status display shared by both pages
 
 void BoardPageBase::updateTurns(LudoColor color, int missed) {
-    Node* lifeline = child(getPlayerNode(color), "lifeline");
-    for (int k = 1; k <= 3; ++k) {
-        Node* heart = child(lifeline, "heart" + std::to_string(k));
-        if (!heart) continue;
-        const bool lost = k <= missed;
-        heart->setColor(lost ? Color3B::GRAY : Color3B::GREEN);
-        heart->setScale(lost ? 0.35f : 0.5f);
-    }
+    BoardViews::updateTurns(getPlayerNode(color), missed);
 }
 
 void BoardPageBase::setResult(LudoColor color, int rank, int coins, int crowns) {
@@ -1083,14 +1076,7 @@ void BoardPageBase::onPlayerLeft(LudoColor color) {
 
 void BoardPageBase::showChat(LudoColor color, const std::string& text) {
     auto found = speechNodes.find(color);
-    if (found == speechNodes.end() || !found->second) return;
-    Node* speech = found->second;
-    ViewUtils::findAndSetText(speech, "message", text);
-    speech->stopAllActions();
-    speech->setScale(0.8f);
-    speech->setVisible(true);
-    speech->runAction(ScaleTo::create(0.25f, 1.f));
-    speech->runAction(Sequence::create(DelayTime::create(4.f), Hide::create()));
+    if (found != speechNodes.end()) BoardViews::showChat(found->second, text);
 }
 
 void BoardPageBase::setChatLayerDirty() {
@@ -1098,25 +1084,7 @@ void BoardPageBase::setChatLayerDirty() {
 }
 
 void BoardPageBase::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
-    Gift* gift = ConfigController::sharedController()->getGiftById(giftId);
-    if (!gift || !gift->isValid()) return;
-    Node* start = child(getPlayerNode(from), "gift");
-    Node* target = child(getPlayerNode(to), "gift");
-    if (!start || !target) return;
-    Sprite* sprite = Sprite::createWithSpriteFrame(gift->getSpriteFrame());
-    if (!sprite) return;
-    addChild(sprite, 0);
-    sprite->setPosition(start->convertToWorldSpace(start->getPosition()));
-    sprite->setScale(1.f);
-    for (const char* pulsing : {"9", "11", "12", "4", "1"}) {
-        if (giftId == pulsing) {
-            sprite->runAction(RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.9f))));
-            break;
-        }
-    }
-    sprite->runAction(Sequence::create(MoveTo::create(1.5f, target->convertToWorldSpace(target->getPosition())),
-                                       DelayTime::create(10.f), RemoveSelf::create()));
+    BoardViews::giftSendAnimation(this, child(getPlayerNode(from), "gift"), child(getPlayerNode(to), "gift"), giftId);
 }
 
 void BoardPageBase::popNotice(Node* notice, const Value& text, bool autoHide) {
