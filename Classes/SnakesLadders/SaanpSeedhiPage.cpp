@@ -202,8 +202,8 @@ void SaanpSeedhiPage::initListeners() {
 
 void SaanpSeedhiPage::removeListeners() {
     ViewUtils::getInstance()->removeAllListenerByTarget(this);
+    // The bus listener and the back-key listener alike: both are filed under the page.
     PWEventListener::removeAllListenerForTarget(this);
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
 void SaanpSeedhiPage::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
@@ -234,7 +234,8 @@ void SaanpSeedhiPage::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (match->isGameInResultScreen()) {
         popups->closePopup(true);
         // The page is left on a later pass, after this handler has returned.
-        runOnUIThread([] { SceneController::sharedController()->moveToScene(PageNames::PAGE_LOBBY, PageExtra(), false); });
+        runOnUIThread(
+            [] { SceneController::sharedController()->moveToScene(PageNames::PAGE_LOBBY, PageExtra(), false); });
         match->resetGame();  // may release this page: nothing of it is used afterwards
         return;
     }
@@ -348,7 +349,8 @@ void SaanpSeedhiPage::setPlayerInfo(Player* player) {
         DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Loading profile: " + BoardViews::withoutQuery(path));
         // The page's destructor drops this callback; the sprite is held until it runs.
         GameController::sharedController()->loadImage(
-            path, [keep = RefPtr<Sprite>(picture)](Texture2D* texture) { BoardViews::showPicture(keep.get(), texture); },
+            path,
+            [keep = RefPtr<Sprite>(picture)](Texture2D* texture) { BoardViews::showPicture(keep.get(), texture); },
             this);
     }
     if (!player->isUser()) {
@@ -413,7 +415,9 @@ void SaanpSeedhiPage::playerDiceRollAgain(LudoColor color, bool enableDice) {
     }
 }
 
-void SaanpSeedhiPage::setRollAndNameView(Node* panel, bool showName) { BoardViews::setRollAndNameView(panel, showName); }
+void SaanpSeedhiPage::setRollAndNameView(Node* panel, bool showName) {
+    BoardViews::setRollAndNameView(panel, showName);
+}
 
 void SaanpSeedhiPage::updateRolledNumber(Player* player) {
     if (!player) return;
@@ -484,7 +488,9 @@ void SaanpSeedhiPage::hideAllTimer() {
     }
 }
 
-void SaanpSeedhiPage::updateTurns(LudoColor color, int missed) { BoardViews::updateTurns(getPlayerNode(color), missed); }
+void SaanpSeedhiPage::updateTurns(LudoColor color, int missed) {
+    BoardViews::updateTurns(getPlayerNode(color), missed);
+}
 
 void SaanpSeedhiPage::showUndoDiceRoll(LudoColor color, int result, int cost, const std::string& message) {
     if (!undoDiceRollNode) return;

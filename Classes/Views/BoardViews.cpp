@@ -41,7 +41,9 @@ void showFrame(Sprite* sprite, const std::string& name) {
     if (SpriteFrame* frame = frameNamed(name)) sprite->initWithSpriteFrame(frame);
 }
 
-std::string diceFace(LudoColor color, int number) { return "dice/" + colorWord(color) + std::to_string(number) + ".png"; }
+std::string diceFace(LudoColor color, int number) {
+    return "dice/" + colorWord(color) + std::to_string(number) + ".png";
+}
 
 Animation* rollAnimation(LudoColor color, int count, int face) {
     std::vector<SpriteFrame*> frames;

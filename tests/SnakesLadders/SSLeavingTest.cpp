@@ -93,22 +93,14 @@ TEST_F(SSLeavingTest, TheBackKeyAsksAndYesLeaves) {
 TEST_F(SSLeavingTest, AfterASoftRestartNothingOfTheOldMatchRunsAndTheNextOnePlaysToItsEnd) {
     openWithUserOn(Color::BLUE);
     // The bot's press is pending and its walk may follow: the restart drops both.
-    // What the soft restart does to what the match relies on (without re-entering the start-up
-    // flow, which would replace this scene): the restartable controllers, every timer and
-    // every listener go; this controller stays.
-    UserController::reset();
-    PopupController::reset();
-    Director* director = Director::getInstance();
-    director->getScheduler()->unscheduleAll();
-    director->reregisterActionManager();
-    director->getEventDispatcher()->removeAllEventListeners();
-    PWEventListener::removeAllListener();
-    PWEventPublisher::reset();
+    StateMachineController::sharedController()->initializeStateMachines();  // a restart needs a running flow
+    StateMachineController::sharedController()->reloadGame();
     frames(6.f);
     EXPECT_TRUE(seat(Color::RED)->getRolledNumbers().empty());
     EXPECT_EQ(game()->getActivePlayerIndex(), Color::RED);
     EXPECT_EQ(boxOf(Color::RED), 0);
 
+    scene = engine::Director::getInstance()->getRunningScene();  // the restart runs a scene of its own
     user = UserController::sharedController()->getCurrentUser();
     user->setPid("P8");
     user->setCoins(5000);

@@ -28,6 +28,7 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 #include "Shell/SceneController.h"
+#include "Shell/StateMachineController.h"
 #include "SnakesLadders/SSController.h"
 #include "SnakesLadders/SaanpSeedhiPage.h"
 #include "engine/2d/Director.h"
@@ -83,6 +84,7 @@ protected:
 
     void TearDown() override {
         SSController::reset();
+        StateMachineController::reset();  // a test that restarted the game built the flow
         Globals::unseedUniformRand();
         if (page) page->removeFromParent();
         page.reset();
