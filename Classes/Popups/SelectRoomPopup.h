@@ -36,6 +36,12 @@ public:
     // Starts a match in the room, from these values alone (also without the popup shown).
     void onRoomSelect(int players, RoomType room, BattleMode mode, Variation variation, GameType game);
 
+    // The kind of match of the last opening.
+    int getPlayers() const { return players; }
+    Variation getVariation() const { return variation; }
+    BattleMode getBattleMode() const { return battleMode; }
+    GameType getGameType() const { return gameType; }
+
 private:
     engine::Node* rootNode = nullptr;
     Variation variation = Variant::CLASSIC;
