@@ -5,6 +5,7 @@
 #include "Bridges/AdsInterface.h"
 #include "Bridges/DeviceInfoInterface.h"
 #include "Bridges/FacebookInterface.h"
+#include "Bridges/InviteInterface.h"
 #include "Bridges/SoundController.h"
 #include "Core/Constants.h"
 #include "Core/Globals.h"
@@ -15,6 +16,9 @@
 #include "Match/BoardController.h"
 #include "Network/NetworkController.h"
 #include "Popups/PopupController.h"
+#include "Popups/PopupSettings.h"
+#include "Profile/Reward.h"
+#include "Shell/StateMachineController.h"
 #include "Profile/AnalyticsController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
@@ -26,9 +30,11 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/UIThread.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -49,8 +55,13 @@ constexpr float kPressStep = 0.1f;
 constexpr float kTabletScale = 0.8f;
 constexpr float kLowerDimensionScale = 0.9f;
 constexpr std::int64_t kFeedbackWindowSeconds = 60;
+constexpr int kOneHour = 3600;
+constexpr float kTickerY = 100.f;
+constexpr float kFriendRewardDelay = 1.0f;
+constexpr float kNextFriendRewardDelay = 0.5f;
+constexpr int kFacebookSnid = 3;
 
-void count(const char* group, const std::string& d1, const std::string& d2 = "", const std::string& d3 = "") {
+void track(const char* group, const std::string& d1, const std::string& d2 = "", const std::string& d3 = "") {
     AnalyticsController::sharedController()->count(group, 1, d1, d2, d3, "", "");
 }
 
@@ -99,6 +110,7 @@ void LobbyPage::initChildren() {
         }
         timeline = SceneLoader::createTimeline(kScene);
         if (timeline && chestReady) chestReady->runAction(timeline.get());
+        checkBonusView(Value());
     }
     DeviceInfoInterface::getInstance()->sendCrashlyticsLog("lobby_init");
 }
@@ -148,6 +160,23 @@ void LobbyPage::setUpButtonsAndInitVar(Node* root) {
 }
 
 void LobbyPage::initListeners() {
+    using Handler = void (LobbyPage::*)(Value);
+    const std::pair<const char*, Handler> table[] = {
+        {Events::EVENT_CHEST_BTN_TOGGLE, &LobbyPage::checkBonusView},
+        {Events::EVENT_SHOW_BROADCAST_MSG, &LobbyPage::showBroadcastMessage},
+        {Events::EVENT_FACEBOOK_LOGIN_FAILED, &LobbyPage::onFacebookLoginFailed},
+        {Events::EVENT_GAME_CENTRE_LOGIN_SUCCESS, &LobbyPage::onFacebookLoginSuccess},
+        {Events::EVENT_GAME_CENTRE_LOGIN_FAIL, &LobbyPage::onFacebookLoginFailed},
+        {Events::EVENT_INVITE_ROOM_ID, &LobbyPage::checkInviteRoomId},
+    };
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (const auto& [name, handler] : table) {
+        const Handler h = handler;
+        if (PWEventListener* listener =
+                PWEventListener::create(name, [this, h](Value value) { (this->*h)(std::move(value)); }, this, false)) {
+            dispatcher->addEventListenerWithFixedPriority(listener, 1);
+        }
+    }
     if (EventListenerKeyboard* keys = PWEventListener::createKeyListener(
             [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); }, this)) {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -159,6 +188,7 @@ void LobbyPage::onEnter() {
     AdsInterface::getInstance()->toggleBannerAd(true);
     initListeners();
     scheduleUpdate();
+    scheduleOnce([this](float seconds) { checkSpecialRewardDispense(seconds); }, kFriendRewardDelay, "friendReward");
     currentUser = UserController::sharedController()->getCurrentUser();
     setViewDefault();
     if (HudLayer* bar = HudController::sharedController()->getHudLayer()) {
@@ -167,7 +197,7 @@ void LobbyPage::onEnter() {
         addChild(bar, 1);
     }
     DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Lobby::onEnter");
-    count(StatCounter::Funnel, "lobby_enter");
+    track(StatCounter::Funnel, "lobby_enter");
     PWEventPublisher::getInstance()->publishEvent(Events::EVENT_QUEUE_NOTIF, Value("all"));
 
     UserLocalStorage* store = UserLocalStorage::getInstance();
@@ -186,6 +216,8 @@ void LobbyPage::onEnter() {
     }
     if (currentUser && currentUser->hasNewAppLink()) popups->openNewAppPopup();
     if (timeline && timeline->hasAnimation("collect")) timeline->play("collect", true);
+    if (currentUser && currentUser->getUserBanned()) showBanNotice();
+    else checkInviteRoomId(Value());
     if (currentUser && currentUser->willShowAdAfterGameEnd()) AdsInterface::getInstance()->showInterstitialAd();
 }
 
@@ -200,7 +232,9 @@ void LobbyPage::onExit() {
     Page::onExit();
 }
 
-void LobbyPage::update(float) {}
+void LobbyPage::update(float) {
+    setHourlyBonusText();
+}
 
 void LobbyPage::buttonTouchEvent(Ref* sender, ui::Widget::TouchEventType type) {
     auto* button = dynamic_cast<ui::Widget*>(sender);
@@ -237,14 +271,14 @@ void LobbyPage::buttonTouchEvent(Ref* sender, ui::Widget::TouchEventType type) {
 
 bool LobbyPage::refusedOffline(const std::string& d1, const std::string& d2) {
     if (!NetworkController::sharedController()->showDisconnected()) return false;
-    if (d2.empty()) count(StatCounter::Activity, d1, "disconnected");
-    else count(StatCounter::Activity, d1, d2, "disconnected");
+    if (d2.empty()) track(StatCounter::Activity, d1, "disconnected");
+    else track(StatCounter::Activity, d1, d2, "disconnected");
     return true;
 }
 
 void LobbyPage::playClassic(ui::Widget* button, int players, const char* counter, const char* detail) {
     if (refusedOffline(detail, "lobby_btn")) return;
-    count(StatCounter::Activity, detail, "lobby_btn");
+    track(StatCounter::Activity, detail, "lobby_btn");
     PopupController* popups = PopupController::sharedController();
     // The first match of a size goes straight to the lowest room.
     if (UserLocalStorage::getInstance()->getGameCount(counter) != 0) {
@@ -265,38 +299,39 @@ void LobbyPage::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
         playClassic(button, 4, "4ludo", "classic4player");
     } else if (name == "fastLudoBtn") {
         if (refusedOffline("fastludo", "lobby_btn")) return;
-        count(StatCounter::Activity, "fastludo", "lobby_btn");
+        track(StatCounter::Activity, "fastludo", "lobby_btn");
         const bool real = currentUser && currentUser->getRealFastLudo();
         popups->openSelectRoomPopup(2, Variant::FAST, real ? Mode::ONLINE : Mode::BOTS, Game::LUDO);
     } else if (name == "createPrivateTable") {
         if (refusedOffline("create_private", "main")) return;
-        count(StatCounter::Activity, "create_private", "main");
+        track(StatCounter::Activity, "create_private", "main");
         popups->openPrivateTablePopup("create");
     } else if (name == "joinPrivateTable") {
         if (refusedOffline("join_private", "")) return;
-        count(StatCounter::Activity, "join_private");
+        track(StatCounter::Activity, "join_private");
         popups->openPrivateTablePopup("join");
     } else if (name == "saanpSeedhiBtn") {
         if (refusedOffline("saanpseedi", "lobby_btn")) return;
-        count(StatCounter::Activity, "saanpseedi", "lobby_btn");
+        track(StatCounter::Activity, "saanpseedi", "lobby_btn");
         popups->openSelectRoomPopup(2, Variant::CLASSIC, Mode::BOTS, Game::SNAKES_LADDERS);
     } else if (name == "playOfflineBtn") {
-        count(StatCounter::Activity, "playoffline", "lobby_btn");
+        track(StatCounter::Activity, "playoffline", "lobby_btn");
         popups->openStartOfflinePopup();
     } else if (name == "tabButton1" || name == "tabButton2") {
         popups->openWatchAdPopup();
     } else if (name == "tabButton3") {
-        count(StatCounter::Activity, "rateusbtn", "lobby_bottom");
+        track(StatCounter::Activity, "rateusbtn", "lobby_bottom");
         popups->openRateUsPopup();
     } else if (name == kChest) {
         if (NetworkController::sharedController()->showDisconnected()) return;
+        claimChest();
     } else if (name == "tabButton5") {
-        count(StatCounter::Activity, "fblikeus", "lobby_bottom");
+        track(StatCounter::Activity, "fblikeus", "lobby_bottom");
         if (currentUser) {
             if (Application* app = Application::getInstance()) app->openURL(currentUser->getFollowURL("fb"));
         }
     } else if (name == kFbLogin) {
-        count(StatCounter::Activity, "fb_login", "clicked");
+        track(StatCounter::Activity, "fb_login", "clicked");
         if (FacebookInterface::getInstance()->login(false)) {
             button->setEnabled(false);
         } else {
@@ -305,17 +340,17 @@ void LobbyPage::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
                 [] { PopupController::sharedController()->closePopup(true); }, nullptr, false);
         }
     } else if (name == "rateusBtn") {
-        count("lobbybtn", "rateus");
+        track("lobbybtn", "rateus");
         popups->openRateUsPopup();
     } else if (name == "adWatchBtn") {
-        count(StatCounter::Activity, "watchad", "lobby_btn");
+        track(StatCounter::Activity, "watchad", "lobby_btn");
         popups->openWatchAdPopup();
     }
 }
 
 void LobbyPage::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    count(StatCounter::Activity, "back_btn");
+    track(StatCounter::Activity, "back_btn");
     PopupController* popups = PopupController::sharedController();
     if (popups->isTopPopupStubborn()) return;
     if (popups->isPopupOpen()) {
@@ -325,8 +360,149 @@ void LobbyPage::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     popups->openGenericPopup(
         "Exit?", "Are you sure you want to quit the game?", "YES", "NO",
         [] {
-            count(StatCounter::Funnel, "lobby_exit");
+            track(StatCounter::Funnel, "lobby_exit");
             Director::getInstance()->end();
         },
         [] { PopupController::sharedController()->hideTopPopup(); }, false);
+}
+
+// --- the chest, the ticker, friend rewards, invites, the social login and the ban notice
+
+void LobbyPage::checkBonusView(Value) {
+    User* user = UserController::sharedController()->getCurrentUser();
+    if (!chestReady || !chestCountdown) return;
+    if (user->getNextChestTime() > 0.f) {
+        const bool wasReady = chestReady->isVisible();
+        chestReady->setVisible(false);
+        chestCountdown->setVisible(true);
+        if (wasReady && timeline) timeline->pause();
+    } else {
+        const bool wasHidden = !chestReady->isVisible();
+        chestReady->setVisible(true);
+        chestCountdown->setVisible(false);
+        if (wasHidden && timeline && timeline->hasAnimation("collect")) timeline->play("collect", true);
+    }
+    setHourlyBonusText();
+}
+
+void LobbyPage::setHourlyBonusText() {
+    if (!currentUser || currentUser->getNextChestTime() <= 0.f) return;
+    if (auto* text = dynamic_cast<ui::Text*>(countdownText)) {
+        text->setString(Globals::formatTimeEasy(static_cast<std::int64_t>(currentUser->getNextChestTime())));
+    }
+}
+
+void LobbyPage::claimChest() {
+    if (!currentUser || currentUser->getNextChestTime() > 0.f) {
+        showChestWarningMessage();
+        return;
+    }
+    SoundController::sharedController()->playSound("bonus.mp3");
+    const int bonus = currentUser->getBonusAmount();
+    AnalyticsController::sharedController()->count(StatCounter::Activity, bonus, "bonus_got", "", "", "", "");
+    currentUser->getHourlyReward();
+    auto* reward = new Reward();
+    reward->initialize(0, bonus, 0);
+    UserController::sharedController()->addToPendingHudChange(reward);  // the queue takes this reference
+    checkBonusView(Value());
+}
+
+void LobbyPage::showChestWarningMessage() {
+    if (!currentUser || currentUser->getNextChestTime() <= 0.f || !chestWarning) return;
+    track(StatCounter::Activity, "bonus_info");
+    const int hours = currentUser->getChestInterval() / kOneHour;
+    std::string period;
+    if (hours < 24) period = "every " + std::to_string(hours) + (hours == 1 ? " hour" : " hours");
+    else if (hours == 24) period = "every day";
+    showBroadcastMessage(
+        Value("Get FREE " + std::to_string(currentUser->getBonusAmount()) + " coins " + period));
+}
+
+void LobbyPage::showBroadcastMessage(Value value) {
+    const std::string message = value.asString();
+    if (message.empty() || !chestWarning) return;
+    if (auto* text = dynamic_cast<ui::Text*>(chestWarning->getChildByName("text"))) text->setString(message);
+    chestWarning->stopAllActions();
+    chestWarning->setVisible(true);
+    chestWarning->setPositionY(kTickerY);
+    chestWarning->setOpacity(255);
+    chestWarning->setScale(0.85f);
+    chestWarning->runAction(ScaleTo::create(0.25f, 1.f));
+    chestWarning->runAction(Sequence::create(MoveBy::create(2.5f, Vec2(0.f, 20.f)), DelayTime::create(0.5f),
+                                             FadeOut::create(0.25f)));
+}
+
+void LobbyPage::checkSpecialRewardDispense(float) {
+    if (!currentUser) return;
+    const ValueMap notice = currentUser->popSpecialReward();
+    if (notice.empty()) return;
+    const std::string text = ViewUtils::getSpecialRewardMessage(notice);
+    if (text.empty()) return;
+    PopupController::sharedController()->openGenericPopup(
+        "FRIEND REWARD", text, "THANKS", "",
+        [this] {
+            PopupController::sharedController()->closePopup(true);
+            scheduleOnce([this](float seconds) { checkSpecialRewardDispense(seconds); }, kNextFriendRewardDelay,
+                         "friendReward");
+        },
+        nullptr, false);
+}
+
+void LobbyPage::checkInviteRoomId(Value) {
+    UserLocalStorage* store = UserLocalStorage::getInstance();
+    const std::string code = store->getInviteRoomId();
+    if (code.empty()) return;
+    track(StatCounter::KFactor, "invite_accepted", code);
+    PopupController::sharedController()->sendJoinPrivateTable(code);
+    store->setInviteRoomId("");
+}
+
+void LobbyPage::onFacebookLoginSuccess(Value value) {
+    track(StatCounter::Activity, "fb_login", "success", "lobby");
+    if (value.getType() != Value::Type::MAP) {
+        track(StatCounter::Performance, "except_fb_success", "lobby");
+        onFacebookLoginFailed(Value());
+        return;
+    }
+    const ValueMap& profile = value.asValueMap();
+    // A missing key reads as empty text; the access token is never kept.
+    const auto text = [&profile](const char* key) {
+        const auto it = profile.find(key);
+        return it == profile.end() ? std::string() : it->second.asString();
+    };
+    UserLocalStorage* store = UserLocalStorage::getInstance();
+    store->setSnid(kFacebookSnid);
+    store->setSnuid(text("snuid"));
+    store->setName(text("firstName") + " " + text("lastName"));
+    store->setDisplayName("");
+    store->setEmail(text("email"));
+    store->setProfilePic(text("profilePic"));
+    store->markConnected(true);
+    // After the current delivery: the restart destroys this page.
+    runOnUIThread([] { StateMachineController::sharedController()->reloadGame(); });
+}
+
+void LobbyPage::onFacebookLoginFailed(Value) {
+    if (fbLoginBtn) fbLoginBtn->setEnabled(true);
+    track(StatCounter::Activity, "fb_login", "failed", "lobby");
+    PopupController::sharedController()->openGenericPopup(
+        "Facebook Connect", "Error in login", "Ok", "", [] { PopupController::sharedController()->closePopup(true); },
+        nullptr, false);
+}
+
+void LobbyPage::showBanNotice() {
+    User* user = currentUser;
+    PopupController::sharedController()->openGenericPopup(
+        "You have been banned!!", user->getBannedMessage(), "Close App", "Support",
+        [] {
+            track(StatCounter::Fraud, "ban_exit");
+            Director::getInstance()->end();
+        },
+        [user] {
+            track(StatCounter::Fraud, "ban_support");
+            InviteInterface::getInstance()->initiateEmail(
+                "Contact Us", "User ID - " + user->getPid() + " <br> ---- Please write below this line ------ ",
+                PopupSettings::getSupportEmail());
+        },
+        true);
 }

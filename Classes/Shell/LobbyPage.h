@@ -44,12 +44,32 @@ public:
     void buttonTouchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void setViewDefault() {}
 
+    // --- the chest, the ticker, friend rewards, invites, the social login and the ban notice
+    // The view that fits the countdown: "view1" ready (with the "collect" loop), "view2" counting.
+    void checkBonusView(engine::Value value);
+    void setHourlyBonusText();
+    // "Get FREE <bonus> coins every <period>" on the ticker while the chest counts down.
+    void showChestWarningMessage();
+    // The value's text rises and fades on the ticker; an empty text does nothing.
+    void showBroadcastMessage(engine::Value value);
+    // The next friend-reward notice; its "THANKS" asks for the following one 0.5 s later.
+    void checkSpecialRewardDispense(float seconds);
+    // Opens the private table of a stored invite code once, then forgets the code.
+    void checkInviteRoomId(engine::Value value);
+    // Keeps the social identity and restarts softly after the current delivery; a payload that
+    // is not a map counts as a failure.
+    void onFacebookLoginSuccess(engine::Value value);
+    void onFacebookLoginFailed(engine::Value value);
+    // Stubborn: only its own buttons act, and "Support" leaves it open.
+    void showBanNotice();
+
     engine::ActionTimeline* getTimeline() const { return timeline.get(); }
 
 private:
     // The offline guard: true (and the "disconnected" variant counted) when there is no
     // connection, in which case the action stops.
     bool refusedOffline(const std::string& d1, const std::string& d2);
+    void claimChest();
     void playClassic(engine::ui::Widget* button, int players, const char* counter, const char* detail);
 
     User* currentUser = nullptr;

@@ -3,6 +3,7 @@
 // the reward fly-in on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/audio/AudioPlayback.h"
 #include "engine/ui/InputInjector.h"
 #include "engine/ui/Text.h"
 #include "support/FrameDriver.h"
@@ -47,8 +49,10 @@ protected:
         engine::Director::getInstance()->runWithScene(scene);
         scene->addChild(PopupController::sharedController()->getBaseLayer(), 99);
         UserController::sharedController()->getCurrentUser()->setCoins(100000);
+        engine::setPlaybackObserver([this](const engine::AudioPlayback& p) { sounds.push_back(p.file); });
     }
     void TearDown() override {
+        engine::setPlaybackObserver(nullptr);
         if (page) page->removeFromParent();
         resetAll();
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
@@ -105,6 +109,12 @@ protected:
         return t ? t->getString() : "<none>";
     }
 
+    bool played(const std::string& file) const {
+        return std::find(sounds.begin(), sounds.end(), "Sound/" + file) != sounds.end() ||
+               std::find(sounds.begin(), sounds.end(), file) != sounds.end();
+    }
+
+    std::vector<std::string> sounds;
     engine::Scene* scene = nullptr;
     LobbyPage* page = nullptr;
     InputInjector input;
@@ -120,7 +130,7 @@ TEST_F(Lobby, SetUpGivesEveryNodeItsVisibilityStateAndTag) {
     const Row rows[] = {
         {"tabNodes/tabButton1", true, LobbyPage::kTabTag},   {"tabNodes/tabButton2", true, LobbyPage::kTabTag},
         {"tabNodes/tabButton3", true, LobbyPage::kTabTag},   {"tabNodes/tabButton5", true, LobbyPage::kTabTag},
-        {"tabNodes/tabButton4", true, -1},                   {"tabNodes/tabButton4/view1", false, -1},
+        {"tabNodes/tabButton4", true, -1},                   {"tabNodes/tabButton4/view1", true, -1},
         {"tabNodes/tabButton4/view2", false, -1},            {"chestWarning", false, -1},
         {"mainMenu/button1", true, LobbyPage::kMatchButtonTag}, {"mainMenu/button2", true, LobbyPage::kMatchButtonTag},
         {"mainMenu/fbLoginBtn", true, -1},                   {"othergames/fastLudoBtn", true, -1},
@@ -136,6 +146,7 @@ TEST_F(Lobby, SetUpGivesEveryNodeItsVisibilityStateAndTag) {
             EXPECT_EQ(n->getTag(), row.tag);
         }
     }
+    // A new player's chest is ready.
     // The tab strip leaves the scaled root for the page itself.
     EXPECT_EQ(page->getChildByName("tabNodes")->getParent(), page);
     EXPECT_NE(page->getChildByName(NodeNames::ROOT_NODE), nullptr);
@@ -339,6 +350,96 @@ TEST_F(Lobby, LeavingForGoodMidFlightCreditsWhatIsInTheAirAndFreesTheBar) {
     page = nullptr;
     EXPECT_EQ(user()->getCoins(), before + 25);
     EXPECT_TRUE(bar->canShowPendingHudChange());
+}
+
+
+TEST_F(Lobby, TheChestClaimsWhenReadyAndOtherwiseTellsItsPeriod) {
+    enter();
+    engine::Node* ready = node("tabNodes/tabButton4/view1");
+    engine::Node* counting = node("tabNodes/tabButton4/view2");
+    ASSERT_TRUE(ready->isVisible());
+    const std::int64_t coins = user()->getCoins();
+    ASSERT_EQ(tap("tabNodes/tabButton4"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(played("bonus.mp3"));
+    EXPECT_FALSE(ready->isVisible());
+    EXPECT_TRUE(counting->isVisible());
+    EXPECT_FLOAT_EQ(user()->getNextChestTime(), static_cast<float>(user()->getChestInterval()));
+    const std::vector<std::string> counts = counted();
+    EXPECT_NE(std::find(counts.begin(), counts.end(), "activity," + std::to_string(user()->getBonusAmount()) +
+                                                          ",bonus_got,,"),
+              counts.end());
+    // The bar credits the bonus as it lands.
+    wait(1.5f);
+    EXPECT_EQ(user()->getCoins(), coins + user()->getBonusAmount());
+    EXPECT_EQ(text(node("tabNodes/tabButton4/view2/timeleft")),
+              Globals::formatTimeEasy(static_cast<std::int64_t>(user()->getNextChestTime())));
+
+    struct Case {
+        int interval;
+        std::string message;
+    };
+    const std::string bonus = std::to_string(user()->getBonusAmount());
+    const Case cases[] = {{3600, "Get FREE " + bonus + " coins every 1 hour"},
+                          {7200, "Get FREE " + bonus + " coins every 2 hours"},
+                          {86400, "Get FREE " + bonus + " coins every day"},
+                          {172800, "Get FREE " + bonus + " coins "}};
+    for (const Case& c : cases) {
+        user()->deserialize(engine::ValueMap{{"chest", engine::Value(engine::ValueMap{{"interval", engine::Value(c.interval)}})}});
+        ASSERT_EQ(tap("tabNodes/tabButton4"), InputInjector::TapResult::TAPPED);
+        EXPECT_EQ(text(node("chestWarning/text")), c.message);
+        EXPECT_TRUE(node("chestWarning")->isVisible());
+    }
+    // The ticker rises and fades; leaving hides it.
+    wait(3.5f);
+    EXPECT_EQ(node("chestWarning")->getOpacity(), 0);
+    scene->removeChild(page, false);
+    EXPECT_FALSE(node("chestWarning")->isVisible());
+    scene->addChild(page);
+}
+
+TEST_F(Lobby, AnInviteIsUsedOnceAndABannedPlayerGetsTheStubbornNoticeInstead) {
+    UserLocalStorage::getInstance()->setInviteRoomId("4321");
+    enter();
+    EXPECT_NE(top<PrivateTablePopup>(), nullptr);
+    EXPECT_EQ(UserLocalStorage::getInstance()->getInviteRoomId(), "");
+    PopupController::sharedController()->closePopup(true);
+    wait(0.4f);
+
+    UserLocalStorage::getInstance()->setInviteRoomId("999");
+    user()->deserialize(engine::ValueMap{{"banInfo", engine::Value(engine::ValueMap{{"ban", engine::Value(true)},
+                                                                                    {"message", engine::Value("No.")}})}});
+    scene->removeChild(page, false);
+    scene->addChild(page);
+    frames(1);
+    ASSERT_NE(top<GenericPopup>(), nullptr);
+    EXPECT_TRUE(PopupController::sharedController()->isTopPopupStubborn());
+    EXPECT_EQ(UserLocalStorage::getInstance()->getInviteRoomId(), "999");
+    hostCalls();
+    ASSERT_EQ(input.tapNode("genericPopup/gpBtnRight"), InputInjector::TapResult::TAPPED);
+    EXPECT_NE(hostCalls().find("initiateEmail"), std::string::npos);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+    input.pressBack();
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+}
+
+TEST_F(Lobby, ALoginPayloadThatIsNoMapFailsAndEnablesTheButtonAndAMapQueuesTheRestart) {
+    enter();
+    auto* login = dynamic_cast<engine::ui::Widget*>(node("mainMenu/fbLoginBtn"));
+    login->setEnabled(false);
+    publish(Events::EVENT_GAME_CENTRE_LOGIN_SUCCESS, engine::Value("oops"));
+    EXPECT_TRUE(login->isEnabled());
+    ASSERT_NE(top<GenericPopup>(), nullptr);
+    const std::vector<std::string> counts = counted();
+    EXPECT_NE(std::find(counts.begin(), counts.end(), "perform,1,except_fb_success,lobby,"), counts.end());
+    EXPECT_NE(std::find(counts.begin(), counts.end(), "activity,1,fb_login,failed,lobby"), counts.end());
+    PopupController::sharedController()->closePopup(true);
+
+    publish(Events::EVENT_GAME_CENTRE_LOGIN_SUCCESS,
+            engine::Value(engine::ValueMap{{"snuid", engine::Value("77")}, {"firstName", engine::Value("Ana")},
+                                           {"accessToken", engine::Value("secret")}}));
+    EXPECT_TRUE(UserLocalStorage::getInstance()->isGameCentreEnabled());
+    // The restart waits for the delivery to end: the page is still here.
+    EXPECT_EQ(page->getParent(), scene);
 }
 
 }  // namespace
