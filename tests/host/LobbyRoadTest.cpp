@@ -78,4 +78,25 @@ TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAgainstBotsBackToThe
     EXPECT_EQ(log.find("\"ga\"/\"RJ\""), std::string::npos) << log;
 }
 
+// Taps at design-space points on a 360 x 640 phone (300 x 533 design): the guest button, then
+// lobby buttons.
+TEST_F(LobbyRoad, ScriptedTapsReachAPassAndPlayMatchAndAClassicRoomWhoseJoinReachesTheServer) {
+    int status = -1;
+    const std::string passAndPlay = run(
+        "--seconds 5 --event \"at 1 tap 150 182\" --event \"at 2 tap 150 160\" --event \"at 3 tap 150 100\"", &status);
+    EXPECT_EQ(status, 0) << passAndPlay;
+    expectInOrder(passAndPlay, {"page: shown \"lobbyPage\"", "tap: 150 160", "popup: 1 level(s) open", "tap: 150 100",
+                                "page: shown \"boardPage\"", "popup: 0 level(s) open"});
+    EXPECT_EQ(passAndPlay.find("\"ga\"/\"RJ\""), std::string::npos) << passAndPlay;
+
+    // A new folder: the first 2-player match goes straight to room 1.
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    const std::string classic = run("--seconds 4 --event \"at 1 tap 150 182\" --event \"at 2 tap 80 320\"", &status);
+    EXPECT_EQ(status, 0) << classic;
+    expectInOrder(classic, {"page: shown \"lobbyPage\"", "tap: 80 320", "server: received \"ga\"/\"RJ\"",
+                            "page: shown \"boardPage\""});
+}
+
 }  // namespace
