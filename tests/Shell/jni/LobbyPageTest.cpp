@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@
 #include "engine/ui/InputInjector.h"
 #include "engine/ui/Text.h"
 #include "support/FrameDriver.h"
+#include "support/HttpTestServer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/image/Image.h"
+#include "engine/network/HttpClient.h"
 #include "support/jvm/HostJvm.h"
 
 namespace {
@@ -440,6 +445,31 @@ TEST_F(Lobby, ALoginPayloadThatIsNoMapFailsAndEnablesTheButtonAndAMapQueuesTheRe
     EXPECT_TRUE(UserLocalStorage::getInstance()->isGameCentreEnabled());
     // The restart waits for the delivery to end: the page is still here.
     EXPECT_EQ(page->getParent(), scene);
+}
+
+TEST_F(Lobby, TheTopBarsPictureFromTheServerIsFortyPointsTall) {
+    test_support::HttpTestServer pictures;
+    std::vector<unsigned char> rgba(80 * 80 * 4);
+    std::mt19937 random(3);
+    for (unsigned char& b : rgba) b = static_cast<unsigned char>(random());
+    const std::vector<unsigned char> png = engine::Image::encodePNG(rgba.data(), 80, 80, true);
+    test_support::HttpTestServer::Answer answer;
+    answer.body = std::string(png.begin(), png.end());
+    answer.contentType = "image/png";
+    pictures.setAnswer(answer);
+    const std::string base = UserLocalStorage::getProfilePicBaseUrl();
+    UserLocalStorage::setProfilePicBaseUrl(pictures.url("/"));
+    UserLocalStorage::getInstance()->setSnuid("77");
+    enter();
+    auto* picture = dynamic_cast<engine::Sprite*>(
+        HudController::sharedController()->getHudLayer()->getRootNode()->getChildByName("dpHolder")->getChildByName("defaultpic"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(test_support::driveFramesUntil([picture] { return picture->getScaleY() != 1.f; }));
+    EXPECT_FLOAT_EQ(picture->getContentSize().height * picture->getScaleY(), HudLayer::kPictureHeight);
+    EXPECT_FLOAT_EQ(picture->getScaleX(), picture->getScaleY());
+    HudController::reset();
+    engine::HttpClient::destroyInstance();
+    UserLocalStorage::setProfilePicBaseUrl(base);
 }
 
 }  // namespace
