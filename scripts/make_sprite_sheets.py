@@ -80,6 +80,7 @@ def main():
         "coin.png": (24, 24, (240, 190, 30)),
         # The lobby top bar's picture until the player's own arrives.
         "defaultpic.png": (40, 40, (180, 180, 190)),
+        "crown.png": (24, 24, (250, 210, 60)),
         "star.png": (16, 16, (255, 230, 60)),
         "empty.png": (4, 4, (0, 0, 0)),
         "roundbtnalizarin.9.png": (60, 30, (230, 76, 60)),
