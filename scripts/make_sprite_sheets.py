@@ -78,6 +78,8 @@ def main():
         "activity.png": (32, 32, (200, 200, 200)),
         "gem.png": (24, 24, (120, 40, 200)),
         "coin.png": (24, 24, (240, 190, 30)),
+        # The lobby top bar's picture until the player's own arrives.
+        "defaultpic.png": (40, 40, (180, 180, 190)),
         "crown.png": (24, 24, (250, 210, 60)),
         "star.png": (16, 16, (255, 230, 60)),
         "empty.png": (4, 4, (0, 0, 0)),

@@ -24,6 +24,7 @@
 #include "Popups/PrivateTablePopup.h"
 #include "Popups/SettingsPopup.h"
 #include "Popups/StartOfflinePopup.h"
+#include "Popups/SelectRoomPopup.h"
 #include "Popups/WatchAdPopup.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Director.h"
@@ -223,6 +224,21 @@ void PopupController::openStartOfflinePopup() {
     if (!initStartOfflinePopup()) return;
     startOfflinePopup->initialize();
     showPopup(startOfflinePopup.get(), PopupConfig::stacked(PopupConfig::kDim, !startOfflinePopup->stubborn));
+}
+
+bool PopupController::initSelectRoomPopup() {
+    return buildPopup(selectRoomPopup);
+}
+
+void PopupController::openSelectRoomPopup(int players, Variation variation, BattleMode mode, GameType game) {
+    if (!initSelectRoomPopup()) return;
+    selectRoomPopup->initialize(players, variation, mode, game);
+    showPopup(selectRoomPopup.get(), PopupConfig::stacked(PopupConfig::kDim, !selectRoomPopup->stubborn));
+}
+
+void PopupController::goToGameDirectly(int players, RoomType room, BattleMode mode, Variation variation, GameType game) {
+    if (!initSelectRoomPopup()) return;
+    selectRoomPopup->onRoomSelect(players, room, mode, variation, game);
 }
 
 void PopupController::openWatchAdPopup() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Singleton.h"
+#include "Match/MatchTypes.h"
 #include "Popups/PopupConfig.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Node.h"
@@ -30,6 +31,7 @@ class PrivateTablePopup;
 class StartOfflinePopup;
 class RateUsPopup;
 class ReferralPopup;
+class SelectRoomPopup;
 class SearchingPopup;
 class SelectFriendPopup;
 class SettingsPopup;
@@ -88,6 +90,7 @@ public:
     bool initGameEndPopup();
     bool initPrivateTablePopup();
     bool initStartOfflinePopup();
+    bool initSelectRoomPopup();
 
     // --- openers
     // The message box: a button shows only when its callback is given; its tap calls the
@@ -109,6 +112,10 @@ public:
     void sendJoinPrivateTable(std::string code);
     // Pass-and-play set-up: 2 to 4 named seats. Dim 150.
     void openStartOfflinePopup();
+    // The six rooms of one kind of match. Dim 150.
+    void openSelectRoomPopup(int players, Variation variation, BattleMode mode, GameType game);
+    // A match in the given room without the room list: neither shown nor initialised.
+    void goToGameDirectly(int players, RoomType room, BattleMode mode, Variation variation, GameType game);
 
     // --- answers of the server that belong to popups
     // A room-join answer ("RJA") for the private-table popup; false: not taken (the popup was
@@ -215,6 +222,7 @@ private:
     engine::RefPtr<GameEndPopup> gameEndPopup;
     engine::RefPtr<PrivateTablePopup> privateTablePopup;
     engine::RefPtr<StartOfflinePopup> startOfflinePopup;
+    engine::RefPtr<SelectRoomPopup> selectRoomPopup;
 
     // The watch-ad, settings, name-edit, feedback, new-app and dormant kinds, and the spinner.
     engine::RefPtr<WatchAdPopup> watchAdPopup;

@@ -5,11 +5,20 @@
 #include <thread>
 #include <utility>
 
+#include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "HostSignals.h"
 #include "Core/Singleton.h"
 #include "Network/NetworkSettings.h"
+#include "Match/ActiveGame.h"
+#include "Match/BoardController.h"
+#include "Match/Player.h"
+#include "Popups/GameEndPopup.h"
 #include "Popups/PopupController.h"
+#include "Popups/SelectRoomPopup.h"
+#include "Profile/User.h"
+#include "Profile/UserController.h"
+#include "match/MatchAutoplay.h"
 #include "Profile/ProfileSettings.h"
 #include "Shell/LoadingScene.h"
 #include "Shell/MainScene.h"
@@ -32,7 +41,9 @@ namespace host {
 namespace {
 
 // What the scripted server answers the user-record request with.
-const char* const kUserRecord = R"({"id": "p-desktop", "name": "Guest", "coins": 2500, "potions": 5})";
+// Coins for the first rooms; the real-fast-Ludo flag off, so fast Ludo plays against bots.
+const char* const kUserRecord =
+    R"({"id": "p-desktop", "name": "Guest", "coins": 2500, "potions": 5, "experiment": {"FL": 0}})";
 
 // While the game waits on the server, a virtual-clock run gives the socket real time to answer.
 constexpr auto kNetworkWait = std::chrono::milliseconds(5);
@@ -132,7 +143,81 @@ struct GameRun::Parts {
     int popupLevels = 0;
     const LoadingScene* tappedGuestOn = nullptr;
     const LoadingScene* tappedOfflineOn = nullptr;
+    // The road through the lobby: fast Ludo, the first room, the match, home, the lobby again.
+    enum class Road { LOBBY, ROOMS, MATCH, RESULT, BACK, DONE } road = Road::LOBBY;
+    std::unique_ptr<MatchAutoplay> match;
+    std::int64_t coins = -1;
 };
+
+namespace {
+
+template <typename T>
+T* topPopup() {
+    PopupController* popups = PopupController::sharedController();
+    auto* popup = dynamic_cast<T*>(popups->getPopup(popups->getOpenCount()));
+    return popup && shown(popup) ? popup : nullptr;
+}
+
+// The path is looked up anywhere in the running scene (the topmost shown match is tapped).
+bool tapIn(const std::string& path, HostLog& log, const std::string& what) {
+    engine::InputInjector finger;
+    if (finger.tapNode(path) != engine::InputInjector::TapResult::TAPPED) return false;
+    log.event("autoplay", "tapped " + what);
+    return true;
+}
+
+}  // namespace
+
+// One step of the road after the login: in the lobby fast Ludo and the first room card, the
+// user's seat of the match, "homeBtn" on the result, then the run ends in the lobby.
+void GameRun::playFromLobby(Parts& parts, double gameSeconds) {
+    using Road = Parts::Road;
+    const bool inLobby = parts.pageName == PageNames::PAGE_LOBBY;
+    switch (parts.road) {
+        case Road::LOBBY:
+            if (inLobby && !PopupController::sharedController()->isPopupOpen() &&
+                tapIn("othergames/fastLudoBtn", *parts.log,
+                      "\"fastLudoBtn\"")) {
+                parts.road = Road::ROOMS;
+            }
+            break;
+        case Road::ROOMS:
+            if (topPopup<SelectRoomPopup>()) {
+                if (tapIn("allRooms/room1", *parts.log, "\"room1\"")) parts.road = Road::MATCH;
+            }
+            break;
+        case Road::MATCH: {
+            if (parts.pageName != PageNames::PAGE_BOARD) break;
+            if (!parts.match) {
+                parts.match = std::make_unique<MatchAutoplay>([](LudoColor color) {
+                    ActiveGame* game = BoardController::sharedController()->getActiveGame();
+                    const Player* seat = game ? game->getPlayerByColor(color) : nullptr;
+                    return seat && seat->isUser();
+                });
+            }
+            if (topPopup<GameEndPopup>()) {
+                parts.road = Road::RESULT;
+                break;
+            }
+            parts.match->step(gameSeconds);
+            break;
+        }
+        case Road::RESULT:
+            if (topPopup<GameEndPopup>()) {
+                if (tapIn("homeBtn", *parts.log, "\"homeBtn\"")) parts.road = Road::BACK;
+            }
+            break;
+        case Road::BACK:
+            if (inLobby) {
+                parts.log->event("autoplay", "back in the lobby");
+                parts.road = Road::DONE;
+                engine::Director::getInstance()->end();
+            }
+            break;
+        case Road::DONE:
+            break;
+    }
+}
 
 GameRun::GameRun(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
@@ -186,7 +271,7 @@ std::unique_ptr<GameRun> GameRun::start(const HostOptions& options, HostLog& log
 
 HostLoop::BetweenFrames GameRun::betweenFrames() {
     Parts* parts = _parts.get();
-    return [parts](double) {
+    return [parts](double gameSeconds) {
         if (Singleton<SceneController>::exists()) {
             MainScene* main = SceneController::sharedController()->getMainScene();
             const std::string name = main ? main->getPageName() : std::string();
@@ -206,7 +291,18 @@ HostLoop::BetweenFrames GameRun::betweenFrames() {
             StateMachineController::sharedController()->getCurrentState() == AppState::PLAYER_LOAD) {
             std::this_thread::sleep_for(kNetworkWait);
         }
+        if (Singleton<UserController>::exists()) {
+            const std::int64_t coins = UserController::sharedController()->getCurrentUser()->getCoins();
+            if (coins != parts->coins && Singleton<SceneController>::exists() && !parts->pageName.empty()) {
+                parts->coins = coins;
+                parts->log->event("coins", std::to_string(coins));
+            }
+        }
         if (!parts->autoplay) return;
+        if (!parts->pageName.empty()) {
+            playFromLobby(*parts, gameSeconds);
+            return;
+        }
         LoadingScene* loading = runningLoadingScene();
         engine::Node* panel = loading ? loading->getLoginPanel() : nullptr;
         if (!panel || !shown(panel)) return;

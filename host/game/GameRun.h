@@ -28,6 +28,7 @@ public:
 
 private:
     struct Parts;
+    static void playFromLobby(Parts& parts, double gameSeconds);
     explicit GameRun(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> _parts;
 };

@@ -236,7 +236,7 @@ TEST_F(LoadingScreen, TheReadyStateClosesThePopupsAndMovesToTheLobbyOnce) {
     EXPECT_TRUE(SceneController::sharedController()->checkCurrentPage(PageNames::PAGE_LOBBY));
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), SceneController::sharedController()->getMainScene());
     runFrames(5);  // the loading scene's update stopped under the main scene
-    EXPECT_EQ(counted(), std::vector<std::string>{"funnel,1,lobby_open,,"});
+    EXPECT_EQ(counted(), (std::vector<std::string>{"funnel,1,lobby_open,,", "funnel,1,lobby_enter,,"}));
     EXPECT_EQ(engine::Director::getInstance()->getSceneCount(), 2u);
 }
 
