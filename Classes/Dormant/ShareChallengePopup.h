@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Dormant/IslandType.h"
 #include "Network/GameResultPkt.h"
 #include "Popups/PopupLayer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-// The word length of a word-game puzzle set: 1 four letters, 2 five, 3 six.
-using IslandType = int;
 
 // Shares a word-game result with a friend; nothing in the running game opens it.
 // Still a minimal stand-in: it keeps the result, island and words; no score view and no way on to the friend picker.
