@@ -202,6 +202,10 @@ def root_node():
     children.append({"name": "floatingMessage", "position": [150, 360], "visible": False, "children": [
         {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 0.6]},
         text("text", "", [0, 0], 10)]})
+    # The older page's choice of victims; it leaves showing it to whoever fills it.
+    children.append({"name": "killtooltip", "position": [150, 240], "z": 502, "visible": False, "children": [
+        button("killButtonColor%d" % a, [-70 + 70 * (a - 1), 0], [60, 24], "roundbtnalizarin.9.png",
+               children=[text("name", "", [30, 12], 10)]) for a in range(1, 4)]})
     children.append({"name": "reconnectingLayer", "z": 600, "visible": False, "children": [
         {"kind": "sprite", "name": "dim", "frame": "empty.png", "position": [150, 200], "scale": [75, 100],
          "color": [0, 0, 0], "opacity": 150},

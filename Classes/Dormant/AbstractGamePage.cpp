@@ -1,5 +1,7 @@
 #include "Dormant/AbstractGamePage.h"
 
+#include <cctype>
+
 #include "Bridges/SoundController.h"
 #include "Core/Globals.h"
 #include "Core/ViewUtils.h"
@@ -29,6 +31,7 @@ constexpr float kTabletScale = 0.8f;
 constexpr float kNarrowScale = 0.85f;
 constexpr int kSpinFrames = 6;
 constexpr float kSpinRest = 0.05f;
+constexpr const char* kUndoCounter = "showundo";
 
 Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
 
@@ -54,6 +57,14 @@ AbstractGamePage::AbstractGamePage() {
     looks.hideDisablesNumbers = false;
     looks.rollAgainDisables = true;
     looks.strayRollColourIgnored = false;
+    looks.tooltipHalfWidth = 85.f;
+    looks.choiceResetsTooltip = false;
+    looks.emptyWalkReports = true;
+    looks.stacksFollowRotation = false;
+    looks.homeStopsAll = true;
+    looks.undoNo = {kUndoCounter, "no", "", ""};
+    looks.undoYes = {kUndoCounter, "yes", "", ""};
+    looks.undoNoGems = {kUndoCounter, "yes", "lackofgems", ""};
     initListeners();
     roundTimers.clear();
 }
@@ -196,10 +207,45 @@ void AbstractGamePage::enablePiece(ui::Widget* button, LudoColor color, bool ena
     unmarkPiece(button, color);
 }
 
-void AbstractGamePage::onTokenSelected(int token, LudoColor color) {
-    if (!Color::isSeat(color)) return;
-    unhighlightPieces(color);
-    publish(Events::EVENT_PLAYER_TOKEN_SELECTED, Value(ValueMap{{"TK", Value(token)}, {"color", Value(color)}}));
+// --- tokens
+
+void AbstractGamePage::updateAllPieces(const std::map<LudoColor, Player*>& players) {
+    BoardPageBase::updateAllPieces(players, true);
 }
 
-void AbstractGamePage::onNumberSelection(int number, int token) { hideTooltip(true, number, token); }
+void AbstractGamePage::setKillView(Node* container, const std::map<LudoColor, Value>& victims,
+                                   const ValueMap& payload) {
+    Node* board = getBoardNode();
+    if (!board) return;
+    int slot = 0;
+    for (const auto& [color, name] : victims) {
+        ++slot;
+        const std::string victim = name.asString();
+        Node* token = child(board, victim);
+        if (!token) continue;
+        auto* button = childAs<ui::Widget>(container, "killButtonColor" + std::to_string(slot));
+        if (!button) continue;
+        showFrame(button, ViewUtils::getButtonTextureName(color));
+        if (victims.size() > 1) {
+            std::string shown = ViewUtils::getLudoColorAsString(color);
+            for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ViewUtils::findAndSetText(button, "name", shown);
+        }
+        const int number = token->getTag();
+        button->addClickEventListener([this, color = color, number, victim, payload](Ref*) {
+            applyKill(color, number, victim, payload);
+        });
+    }
+}
+
+// --- status display
+
+void AbstractGamePage::showFloatingMessage(Value message, bool autoHide) {
+    popNotice(floatingMessageNode, message, autoHide);
+}
+
+void AbstractGamePage::hideFloatingMessage() { hideNotice(floatingMessageNode); }
+
+void AbstractGamePage::toggleChat(bool show) {
+    if (chatLayer) chatLayer->toggle(show);
+}

@@ -17,8 +17,10 @@ class Text;
 //
 // Where it differs from the live page: its own backdrop and scaling, a chat layer in every mode,
 // no chat-setting listener, reconnecting layer, dice spinner or chat blocking; number buttons
-// "num1" to "num6"; its own floating message; a plainer dice (no grey tint, an endless spin that
-// keeps its size, a silent reveal); shorter turn-arrow bounces and an untinted timer ring.
+// "num1" to "num6" and a narrower tooltip that keeps its colour and token when tokens are marked;
+// its own floating notice and victim choice; stacks always spread across the screen; a token sent
+// home stops all it does; a plainer dice (no grey tint, an endless spin that keeps its size, a
+// silent reveal); shorter turn-arrow bounces, an untinted timer ring and its own undo counts.
 //
 // UI thread only.
 class AbstractGamePage : public BoardPageBase {
@@ -42,6 +44,18 @@ public:
 
     // --- status display
     void onGameBegin();
+    void showFloatingMessage(engine::Value message, bool autoHide);
+    void hideFloatingMessage();
+    void toggleChat(bool show);
+
+    // --- tokens
+    using BoardPageBase::updateAllPieces;
+    // Every token placed from the players' pieces, each stopping every action first.
+    void updateAllPieces(const std::map<LudoColor, Player*>& players);
+    // Fills the container's "killButtonColor" + 1, 2, ... with the victims in colour order; a
+    // tap on one captures that victim. The caller shows the container.
+    void setKillView(engine::Node* container, const std::map<LudoColor, engine::Value>& victims,
+                     const engine::ValueMap& payload);
 
     // --- dice and turns
     void rollDiceInfinite(LudoColor color) override;
@@ -52,8 +66,6 @@ public:
 
     // --- token choice
     void enablePiece(engine::ui::Widget* button, LudoColor color, bool enable, bool interactive) override;
-    void onTokenSelected(int token, LudoColor color) override;
-    void onNumberSelection(int number, int token) override;
 
     // --- the page's own names for the shared state
     LudoColor& myColor = boardRotation;

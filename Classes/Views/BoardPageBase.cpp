@@ -12,9 +12,15 @@
 #include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
 #include "Match/BoardHelper.h"
+#include "Match/Gift.h"
+#include "Match/Piece.h"
 #include "Match/Player.h"
 #include "Network/GameController.h"
 #include "Popups/PopupController.h"
+#include "Profile/AnalyticsController.h"
+#include "Profile/ConfigController.h"
+#include "Profile/User.h"
+#include "Profile/UserController.h"
 #include "Shell/SceneController.h"
 #include "Views/ChatLayer.h"
 #include "Views/GameHud.h"
@@ -32,6 +38,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
 using namespace engine;
@@ -796,6 +803,71 @@ void BoardPageBase::hideTooltip(bool publishChoice, int number, int token) {
 
 void BoardPageBase::hideNumberSelectionTooltip() { hideTooltip(false, 0, 0); }
 
+void BoardPageBase::highlightPieces(LudoColor color, const ValueVector& tokens, bool interactive) {
+    if (!Color::isSeat(color)) return;
+    if (looks.choiceResetsTooltip) {
+        hideTooltip(false, -1, -1);
+    } else {
+        if (tooltipNode) tooltipNode->setVisible(false);
+        if (tooltipInverseButton) tooltipInverseButton->setEnabled(false);
+    }
+    turnPointer(color, true);
+    togglePieces(color, tokens, interactive);
+}
+
+void BoardPageBase::onTokenSelected(int token, LudoColor color) {
+    if (!Color::isSeat(color)) return;
+    unhighlightPieces(color);
+    publish(Events::EVENT_PLAYER_TOKEN_SELECTED, Value(ValueMap{{"TK", Value(token)}, {"color", Value(color)}}));
+}
+
+void BoardPageBase::onNumberSelection(int number, int token) { hideTooltip(true, number, token); }
+
+void BoardPageBase::showToolTip(LudoColor color, const ValueVector& numbers, int token, bool interactive) {
+    if (!tooltipNode || !Color::isSeat(color)) return;
+    tooltipToken = token;
+    tooltipNode->setTag(color);
+    if (Node* base = child(tooltipNode, "base")) {
+        for (int i = 1; i <= 6; ++i) {
+            // The face is a sprite or a button of pictures; the tap may be taken by a button of
+            // its own drawn above it.
+            Node* face = child(base, "num" + std::to_string(i));
+            auto* button = childAs<ui::Widget>(base, "num" + std::to_string(i) + looks.numberSuffix);
+            if (!face || !button) continue;
+            showFrame(face, diceFace(color, i));
+            if (listed(numbers, i)) {
+                button->setEnabled(interactive);
+                face->setColor(Color3B::WHITE);
+                face->setOpacity(255);
+            } else {
+                button->setEnabled(false);
+                face->setColor(Color3B::GRAY);
+                face->setOpacity(155);
+            }
+        }
+    }
+    Node* board = getBoardNode();
+    Node* piece = child(board, ViewUtils::getPieceName(color, token));
+    if (!board || !piece || !rootNode) return;
+    const Vec2 world = board->convertToWorldSpace(piece->getPosition());
+    Vec2 target = rootNode->convertToNodeSpace(world) + Vec2(0.f, 10.f);
+    const float width = Director::getInstance()->getVisibleSize().width;
+    const float half = looks.tooltipHalfWidth;
+    // Near an edge the tooltip is pulled in and its mark shifted as much, so it still points
+    // at the token.
+    float shift = 0.f;
+    if (world.x > width - half) {
+        shift = world.x - (width - half);
+    } else if (world.x < half) {
+        shift = world.x - half;
+    }
+    target.x -= shift;
+    if (Node* marker = child(tooltipNode, "marke")) marker->setPosition(shift, marker->getPositionY());
+    tooltipNode->setPosition(target);
+    tooltipNode->setVisible(true);
+    if (tooltipInverseButton) tooltipInverseButton->setEnabled(interactive);
+}
+
 void BoardPageBase::playEmitterAnimation() {
     if (emitter) {
         emitter->stopSystem();
@@ -823,4 +895,371 @@ void BoardPageBase::updateZIndexOfFields() {
         const float worldY = box->convertToWorldSpace(box->getPosition()).y;
         box->setTag(static_cast<int>(static_cast<float>(visibleHeight) - worldY));
     }
+}
+
+// --- token movement and stacking
+
+void BoardPageBase::movePiece(LudoColor color, const ValueVector& fields, int token, bool fast) {
+    Node* board = getBoardNode();
+    if (!board || !Color::isSeat(color)) return;
+    if (fields.empty() && !looks.emptyWalkReports) return;
+    Node* piece = child(board, ViewUtils::getPieceName(color, token));
+    if (!piece) return;
+    const float step = fast ? 0.15f : 0.3f;
+    piece->setScale(1.25f);
+    std::vector<FiniteTimeAction*> walk;
+    std::vector<FiniteTimeAction*> sounds;
+    int destination = 0;
+    for (const Value& field : fields) {
+        destination = field.asInt();
+        auto view = fieldViews.find(destination);
+        if (view == fieldViews.end()) continue;
+        Node* box = view->second->getNode();
+        walk.push_back(backOut(MoveTo::create(step, box->getPosition())));
+        sounds.push_back(CallFunc::create([] { playSound("steps.mp3"); }));
+        sounds.push_back(DelayTime::create(step));
+        piece->setLocalZOrder(box->getTag());
+    }
+    const std::string name = piece->getName();
+    walk.push_back(CallFunc::create([this, name, piece, destination, token, color] {
+        piece->setScale(1.f);
+        auto entry = pieceBoxes.find(name);
+        const int from = entry == pieceBoxes.end() ? -1 : entry->second;
+        pieceBoxes[name] = destination;
+        const ValueVector names = checkBoxOccupancy(from, destination);
+        const ValueMap payload{{"final", Value(destination)}, {"index", Value(token)}, {"color", Value(color)}};
+        if (!checkConflict(names, color, destination, payload)) {
+            publish(Events::EVENT_TOKEN_MOVEMENT_DONE, Value(payload));
+        }
+    }));
+    piece->runAction(Sequence::create(walk));
+    if (!sounds.empty()) piece->runAction(Sequence::create(sounds));
+}
+
+ValueVector BoardPageBase::checkBoxOccupancy(int fieldA, int fieldB) {
+    ValueVector onA;
+    ValueVector onB;
+    for (const auto& [name, field] : pieceBoxes) {
+        if (field == fieldA) {
+            onA.emplace_back(name);
+        } else if (field == fieldB) {
+            onB.emplace_back(name);
+        }
+    }
+    if (fieldA != -1 && !onA.empty()) checkPieceResize(onA, fieldA);
+    if (fieldB != -1) checkPieceResize(onB, fieldB);
+    return onB;
+}
+
+void BoardPageBase::checkPieceResize(const ValueVector& names, int field) {
+    Node* board = getBoardNode();
+    auto view = fieldViews.find(field);
+    const bool hasView = view != fieldViews.end();
+    const Vec2 anchor = hasView ? view->second->getNode()->getPosition() : Vec2::ZERO;
+    const bool alongX = !looks.stacksFollowRotation || !hasView || boardRotation == Color::RED ||
+                        boardRotation == Color::YELLOW;
+    const int n = static_cast<int>(names.size());
+    if (n == 0) return;
+    if (n == 1) {
+        if (Node* piece = child(board, names[0].asString())) {
+            piece->stopActionByTag(kSelectionActionTag);
+            piece->setScale(1.f);
+            if (hasView) piece->setPosition(anchor);
+        }
+        return;
+    }
+    // Odd counts sit at 0, -s, +s, -2s, ...; even counts at +s, -s, +2s, -2s, ...
+    const bool odd = n % 2 == 1;
+    const int step = odd ? 20 / n : 10 / n;
+    int c = odd ? 0 : 1;
+    int sign = 1;
+    for (const Value& name : names) {
+        const float offset = static_cast<float>(c * step * sign);
+        if (Node* piece = child(board, name.asString())) {
+            piece->stopActionByTag(kSelectionActionTag);
+            piece->setScale(0.65f);
+            piece->setPosition(alongX ? anchor + Vec2(offset, 0.f) : anchor + Vec2(0.f, offset));
+        }
+        if ((odd && sign == 1) || (!odd && sign == -1)) ++c;
+        sign = -sign;
+    }
+}
+
+bool BoardPageBase::checkConflict(const ValueVector& occupants, LudoColor mover, int field, const ValueMap& payload) {
+    if (BoardHelper::isOnGlobe(field) || BoardHelper::isOnStar(field) || BoardHelper::isOnGoal(field)) return false;
+    if (occupants.size() < 2) return false;
+    // Colour -> the first of its tokens here; a second token of that colour makes a block.
+    std::map<LudoColor, std::string> candidates;
+    std::vector<LudoColor> blocked;
+    std::vector<LudoColor> order;
+    for (const Value& occupant : occupants) {
+        const std::string name = occupant.asString();
+        const LudoColor color = ViewUtils::getGuesColorByName(name);
+        if (color == mover || !Color::isSeat(color)) continue;
+        if (candidates.count(color)) {
+            blocked.push_back(color);
+        } else {
+            candidates[color] = name;
+            order.push_back(color);
+        }
+    }
+    std::string victim;
+    for (LudoColor color : order) {
+        bool isBlocked = false;
+        for (LudoColor b : blocked) isBlocked = isBlocked || b == color;
+        // The occupants come in name order, so the last candidate has the colour word that
+        // comes last.
+        if (!isBlocked) victim = candidates[color];
+    }
+    if (victim.empty()) return false;
+    Node* piece = child(getBoardNode(), victim);
+    if (!piece) return false;
+    applyKill(ViewUtils::getGuesColorByName(victim), piece->getTag(), victim, payload);
+    return true;
+}
+
+void BoardPageBase::applyKill(LudoColor victimColor, int victimToken, const std::string& victimName,
+                              const ValueMap& payload) {
+    ValueMap report = payload;
+    report["killedcolor"] = Value(victimColor);
+    report["killedindex"] = Value(victimToken);
+    publish(Events::EVENT_PIECE_KILLED, Value(report));
+    auto entry = pieceBoxes.find(victimName);
+    if (entry == pieceBoxes.end()) return;
+    const int field = entry->second;
+    pieceBoxes.erase(entry);
+    checkBoxOccupancy(field, -1);
+}
+
+void BoardPageBase::movePieceToHome(LudoColor color, int token) {
+    Node* board = getBoardNode();
+    if (!board || !Color::isSeat(color)) return;
+    Node* spot = child(board, colorWord(color) + "space" + std::to_string(token));
+    Node* piece = child(board, ViewUtils::getPieceName(color, token));
+    if (!spot || !piece) return;
+    if (looks.homeStopsAll) {
+        piece->stopAllActions();
+    } else {
+        piece->stopActionByTag(kSelectionActionTag);
+    }
+    if (Node* ring = child(piece, "circle")) {
+        ring->stopAllActions();
+        ring->setColor(ViewUtils::getPieceHighlightColor(color));
+    }
+    piece->setScale(1.f);
+    piece->runAction(backOut(MoveTo::create(0.45f, spot->getPosition())));
+    piece->setLocalZOrder(spot->getTag() + 100);
+}
+
+void BoardPageBase::hidePiece(LudoColor color, int token) {
+    if (!Color::isSeat(color)) return;
+    if (Node* piece = child(getBoardNode(), ViewUtils::getPieceName(color, token))) piece->setVisible(false);
+}
+
+void BoardPageBase::updateAllPieces(const std::map<LudoColor, Player*>& players, bool stopAll) {
+    Node* board = getBoardNode();
+    if (!board) return;
+    pieceBoxes.clear();
+    for (const auto& [color, player] : players) {
+        if (!player || !Color::isSeat(color)) continue;
+        for (int n = 1; n <= 4; ++n) {
+            Node* token = child(board, ViewUtils::getPieceName(color, n));
+            Piece* piece = player->getPieceByIndex(n);
+            if (!token || !piece) continue;
+            if (stopAll) {
+                token->stopAllActions();
+            } else {
+                token->stopActionByTag(kSelectionActionTag);
+            }
+            token->setScale(1.f);
+            if (piece->isOnGoal()) {
+                token->setVisible(false);
+            } else if (piece->isHome()) {
+                if (Node* base = child(board, colorWord(color) + "space" + std::to_string(n))) {
+                    token->setPosition(base->getPosition());
+                    token->setLocalZOrder(base->getTag() + 100);
+                }
+                token->setVisible(true);
+            } else {
+                const int field = piece->getGlobalBoxIndex();
+                pieceBoxes[token->getName()] = field;
+                auto view = fieldViews.find(field);
+                if (view != fieldViews.end()) {
+                    token->setPosition(view->second->getNode()->getPosition());
+                    token->setLocalZOrder(view->second->getNode()->getTag() + 100);
+                    checkBoxOccupancy(field, -1);
+                }
+            }
+        }
+    }
+}
+
+// --- status display shared by both pages
+
+void BoardPageBase::updateTurns(LudoColor color, int missed) {
+    Node* lifeline = child(getPlayerNode(color), "lifeline");
+    for (int k = 1; k <= 3; ++k) {
+        Node* heart = child(lifeline, "heart" + std::to_string(k));
+        if (!heart) continue;
+        const bool lost = k <= missed;
+        heart->setColor(lost ? Color3B::GRAY : Color3B::GREEN);
+        heart->setScale(lost ? 0.35f : 0.5f);
+    }
+}
+
+void BoardPageBase::setResult(LudoColor color, int rank, int coins, int crowns) {
+    if (!Color::isSeat(color)) return;
+    Node* panel = child(rootNode, colorWord(color) + "Player");
+    if (!panel) return;
+    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
+        dice->setEnabled(false);
+        setDiceButtonOpacity(dice, 100);
+    }
+    if (Node* dice = child(panel, "dice")) dice->setVisible(false);
+    Node* result = child(panel, "resultNode");
+    if (!result) return;
+    result->setVisible(true);
+    ViewUtils::findAndSetText(result, "rank", std::to_string(rank));
+    Node* amount = child(result, "amount");
+    if (coins > 0) {
+        ViewUtils::findAndSetText(result, "amount", Globals::getShortNumber(coins) + " coins");
+    } else if (crowns > 0) {
+        ViewUtils::findAndSetText(result, "amount", Globals::getShortNumber(crowns) + " crown");
+    } else {
+        if (amount) amount->setVisible(false);
+        if (Node* rankText = child(result, "rank")) rankText->setPositionY(2.f);
+    }
+}
+
+void BoardPageBase::onPlayerLeft(LudoColor color) {
+    if (!Color::isSeat(color)) return;
+    if (Node* panel = getPlayerNode(color)) {
+        panel->setColor(Color3B::GRAY);
+        panel->runAction(ScaleTo::create(0.25f, 0.85f));
+    }
+    if (Node* left = child(child(rootNode, "leftNodes"), colorWord(color) + "Left")) left->setVisible(true);
+    for (int n = 1; n <= 4; ++n) {
+        movePieceToHome(color, n);
+        auto entry = pieceBoxes.find(ViewUtils::getPieceName(color, n));
+        if (entry == pieceBoxes.end()) continue;
+        const int field = entry->second;
+        pieceBoxes.erase(entry);
+        checkBoxOccupancy(field, -1);
+    }
+}
+
+void BoardPageBase::showChat(LudoColor color, const std::string& text) {
+    auto found = speechNodes.find(color);
+    if (found == speechNodes.end() || !found->second) return;
+    Node* speech = found->second;
+    ViewUtils::findAndSetText(speech, "message", text);
+    speech->stopAllActions();
+    speech->setScale(0.8f);
+    speech->setVisible(true);
+    speech->runAction(ScaleTo::create(0.25f, 1.f));
+    speech->runAction(Sequence::create(DelayTime::create(4.f), Hide::create()));
+}
+
+void BoardPageBase::setChatLayerDirty() {
+    if (chatLayer) chatLayer->setDirty();
+}
+
+void BoardPageBase::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
+    Gift* gift = ConfigController::sharedController()->getGiftById(giftId);
+    if (!gift || !gift->isValid()) return;
+    Node* start = child(getPlayerNode(from), "gift");
+    Node* target = child(getPlayerNode(to), "gift");
+    if (!start || !target) return;
+    Sprite* sprite = Sprite::createWithSpriteFrame(gift->getSpriteFrame());
+    if (!sprite) return;
+    addChild(sprite, 0);
+    sprite->setPosition(start->convertToWorldSpace(start->getPosition()));
+    sprite->setScale(1.f);
+    for (const char* pulsing : {"9", "11", "12", "4", "1"}) {
+        if (giftId == pulsing) {
+            sprite->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.9f))));
+            break;
+        }
+    }
+    sprite->runAction(Sequence::create(MoveTo::create(1.5f, target->convertToWorldSpace(target->getPosition())),
+                                       DelayTime::create(10.f), RemoveSelf::create()));
+}
+
+void BoardPageBase::popNotice(Node* notice, const Value& text, bool autoHide) {
+    const std::string shown = text.asString();
+    if (shown.empty() || !notice) return;
+    ViewUtils::findAndSetText(notice, "text", shown);
+    notice->stopAllActions();
+    notice->setVisible(true);
+    notice->setPositionY(-50.f);
+    notice->setOpacity(255);
+    notice->setScale(0.85f);
+    notice->runAction(Spawn::create(MoveBy::create(0.25f, Vec2(0.f, 64.f)), ScaleTo::create(0.25f, 1.f)));
+    if (autoHide) {
+        // The notice runs its own hiding, so a page that goes away takes it along.
+        notice->runAction(Sequence::create(DelayTime::create(4.f), CallFunc::create([notice] { hideNotice(notice); })));
+    }
+}
+
+void BoardPageBase::hideNotice(Node* notice) {
+    if (!notice) return;
+    notice->stopAllActions();
+    notice->setVisible(false);
+}
+
+// --- the undo offer
+
+void BoardPageBase::countUndo(const Looks::Count& count) {
+    AnalyticsController::sharedController()->count(count.group, 1, count.first, count.second, count.third, "", "");
+}
+
+void BoardPageBase::showUndoDiceRoll(LudoColor color, int number, int cost, const std::string& message) {
+    if (!undoDiceRollNode || !Color::isSeat(color)) return;
+    undoDiceRollNode->setVisible(true);
+    Node* view = child(child(undoDiceRollNode, "base"), "view1");
+    if (!view) return;
+    ViewUtils::findAndSetText(view, "message", message);
+    if (auto* no = childAs<ui::Widget>(view, "noBtn")) {
+        no->addClickEventListener([counted = looks.undoNo, color, number](Ref*) {
+            countUndo(counted);
+            playSound("press.mp3");
+            sendGameMessage(GAME_URI::UNDO_DICE_ROLL, ValueMap{{"UN", Value(false)}});
+            publish(Events::EVENT_UNDO_RESPONSE,
+                    Value(ValueMap{{"result", Value(number)}, {"color", Value(color)}, {"undo", Value(false)}}));
+        });
+    }
+    if (auto* yes = childAs<ui::Widget>(view, "yesBtn")) {
+        yes->addClickEventListener([this, color, number, cost](Ref*) {
+            // An offer left open after its turn ended must not take gems for an undo that the
+            // match no longer applies.
+            ActiveGame* game = BoardController::sharedController()->getActiveGame();
+            Player* active = game ? game->getActivePlayer() : nullptr;
+            const bool stillItsTurn = active && active->getPlayerColor() == color &&
+                                      (active->getPlayerState() == PLAYER_DICE_ROLL ||
+                                       active->getPlayerState() == PLAYER_TOKEN_SELECTION);
+            if (!stillItsTurn) {
+                hideUndoDiceRoll();
+                return;
+            }
+            User* user = UserController::sharedController()->getCurrentUser();
+            if (user && user->getPotions() >= cost) {
+                user->updatePotionCount(-cost, true);
+                countUndo(looks.undoYes);
+                playSound("chestopen.mp3");
+                sendGameMessage(GAME_URI::UNDO_DICE_ROLL, ValueMap{{"UN", Value(true)}});
+                publish(Events::EVENT_UNDO_RESPONSE,
+                        Value(ValueMap{{"result", Value(number)}, {"color", Value(color)}, {"undo", Value(true)}}));
+            } else {
+                countUndo(looks.undoNoGems);
+                playSound("press.mp3");
+                PopupController::sharedController()->openShopPopup("Not Enough Gems", NodeNames::DIAMOND_SHOP);
+            }
+        });
+        ViewUtils::findAndSetText(yes, "cost", std::to_string(cost));
+    }
+}
+
+void BoardPageBase::hideUndoDiceRoll() {
+    if (undoDiceRollNode) undoDiceRollNode->setVisible(false);
 }

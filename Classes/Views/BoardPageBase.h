@@ -35,7 +35,9 @@ class Player;
 
 // What the two Ludo board pages (the live GameBoard and the older AbstractGamePage) do alike, on
 // the scene "maingame.csb": the look-ups by colour, the field map, the token and panel set-up,
-// the panel and dice views, the board rotation, the centre message and the back key. A page
+// the panel and dice views, the board rotation, the centre message and the back key, the token
+// choice and number tooltip, walks, stacks and captures, results, the undo offer, speech
+// bubbles and gift flights. A page
 // differs from the other only where its `looks` say so or where it overrides a hook.
 //
 // Every node is looked up by name and a missing one is skipped, so a page whose scene did not
@@ -91,19 +93,48 @@ public:
     void setDiceButtonOpacity(engine::Node* button, int opacity);
     void wobbleImage(LudoColor color);
     void updateRolledNumber(Player* player);
+    // The paid offer to take the roll back; its buttons answer with "UDR" and "eventUndoResponse".
+    void showUndoDiceRoll(LudoColor color, int number, int cost, const std::string& message);
+    void hideUndoDiceRoll();
 
-    // --- tokens
+    // --- status display shared by both pages
+    void updateTurns(LudoColor color, int missed);
+    void setResult(LudoColor color, int rank, int coins, int crowns);
+    void onPlayerLeft(LudoColor color);
+    void showChat(LudoColor color, const std::string& text);
+    void setChatLayerDirty();
+    void giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId);
+
+    // --- token choice
+    void highlightPieces(LudoColor color, const engine::ValueVector& tokens, bool interactive);
     void togglePieces(LudoColor color, const engine::ValueVector& tokens, bool interactive);
     void unhighlightPieces(LudoColor color);
     virtual void enablePiece(engine::ui::Widget* button, LudoColor color, bool enable, bool interactive) = 0;
     void toggleAllPieces(bool visible, int players);
-    virtual void onTokenSelected(int token, LudoColor color) = 0;
+    virtual void onTokenSelected(int token, LudoColor color);
+    void showToolTip(LudoColor color, const engine::ValueVector& numbers, int token, bool interactive);
     void hideTooltip(bool publish, int number, int token);
     void hideNumberSelectionTooltip();
-    virtual void onNumberSelection(int number, int token) = 0;
+    virtual void onNumberSelection(int number, int token);
     void playEmitterAnimation();
+
+    // --- token movement and stacking
+    // Walks the token along the fields; at the end the capture check, or "eventTokenMovementDone".
+    void movePiece(LudoColor color, const engine::ValueVector& fields, int token, bool fast);
+    // Re-stacks both fields; returns the names of the tokens on fieldB.
+    engine::ValueVector checkBoxOccupancy(int fieldA, int fieldB);
+    void checkPieceResize(const engine::ValueVector& names, int field);
+    bool checkConflict(const engine::ValueVector& occupants, LudoColor mover, int field,
+                       const engine::ValueMap& payload);
+    void applyKill(LudoColor victimColor, int victimToken, const std::string& victimName,
+                   const engine::ValueMap& payload);
+    void movePieceToHome(LudoColor color, int token);
+    void hidePiece(LudoColor color, int token);
     void updatePiecesInGoal(LudoColor color, int count, engine::Node* node);
     void updateZIndexOfFields();
+    // Every token placed from the players' pieces; stopAll stops every action of a token, not
+    // only its selection bounce.
+    void updateAllPieces(const std::map<LudoColor, Player*>& players, bool stopAll);
 
     // --- members other parts of the match read
     ChatLayer* chatLayer = nullptr;
@@ -143,6 +174,21 @@ protected:
         bool strayRollColourIgnored = true;     // a roll look or arrow for no seat changes nothing
         std::string pictureLogPrefix = "Game Loading profile: ";  // the picture request's log line
         std::string numberSuffix = "Btn";       // the tooltip's number buttons: "num" + n + this
+        float tooltipHalfWidth = 120.f;         // how near an edge the tooltip may stand
+        bool choiceResetsTooltip = true;        // highlightPieces forgets the tooltip's colour and token
+        bool emptyWalkReports = false;          // an empty path still ends a move (on field 0)
+        bool stacksFollowRotation = true;       // stacks spread along y when the board stands sideways
+        bool homeStopsAll = false;              // a token sent home stops every action, not only its bounce
+        // Telemetry of the undo answers: group and details.
+        struct Count {
+            std::string group;
+            std::string first;
+            std::string second;
+            std::string third;
+        };
+        Count undoNo{StatCounter::Activity, "ludo_undo_res", "no", ""};
+        Count undoYes{StatCounter::Activity, "ludo_undo_res", "yes", "success"};
+        Count undoNoGems{StatCounter::Activity, "ludo_undo_res", "yes", "nogems"};
     };
 
     BoardPageBase();
@@ -194,6 +240,11 @@ protected:
 
     // How the roll looks close the tooltip.
     virtual void closeTooltipForRoll();
+    // The notice a page pops up from below: shown at y -50, rising 64 while it grows to full
+    // size; with autoHide gone after 4 s. An empty text or a missing node changes nothing.
+    static void popNotice(engine::Node* notice, const engine::Value& text, bool autoHide);
+    static void hideNotice(engine::Node* notice);
+    static void countUndo(const Looks::Count& count);
 
     Looks looks;
     // The local dice: six stands twice.

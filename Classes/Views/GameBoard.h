@@ -58,49 +58,23 @@ public:
     void setUpButtonsAndInitVar(engine::Node* root) override;
     void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
 
-    // --- layout
-    void updateAllPieces(const std::map<LudoColor, Player*>& players, bool stopAll);
-
     // --- listeners (the back key and the chat setting, while the page is on screen)
     void initListeners();
     void chatSettingToggle(engine::Value value);
 
     // --- status display
     void onGameBegin();
-    void updateTurns(LudoColor color, int missed);
     void showFloatingMessage(engine::Value text, bool autoHide);
     void showReconnectingLayer(const std::string& message);
     void hideReconnectingLayer();
-    void showChat(LudoColor color, const std::string& text);
-    void setChatLayerDirty();
-    void giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId);
-    void onPlayerLeft(LudoColor color);
-    void setResult(LudoColor color, int rank, int coins, int crowns);
 
     // --- dice
     void rollDiceInfinite(LudoColor color) override;
     void showDiceResult(LudoColor color, int number, bool spinning);
     void hideDiceSpinnerNode();
-    void showUndoDiceRoll(LudoColor color, int number, int cost, const std::string& message);
-    void hideUndoDiceRoll();
 
     // --- token choice
-    void highlightPieces(LudoColor color, const engine::ValueVector& tokens, bool interactive);
     void enablePiece(engine::ui::Widget* button, LudoColor color, bool enable, bool interactive) override;
-    void onTokenSelected(int token, LudoColor color) override;
-    void showToolTip(LudoColor color, const engine::ValueVector& numbers, int token, bool interactive);
-    void onNumberSelection(int number, int token) override;
-
-    // --- token movement
-    void movePiece(LudoColor color, const engine::ValueVector& fields, int token, bool fast);
-    engine::ValueVector checkBoxOccupancy(int fieldA, int fieldB);
-    void checkPieceResize(const engine::ValueVector& names, int field);
-    bool checkConflict(const engine::ValueVector& occupants, LudoColor mover, int field,
-                       const engine::ValueMap& payload);
-    void applyKill(LudoColor victimColor, int victimToken, const std::string& victimName,
-                   const engine::ValueMap& payload);
-    void movePieceToHome(LudoColor color, int token);
-    void hidePiece(LudoColor color, int token);
 
     // --- members other parts of the match read (the shared ones are in BoardPageBase)
     engine::Node* reconnectingLayer = nullptr;
