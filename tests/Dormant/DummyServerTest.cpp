@@ -106,7 +106,7 @@ TEST_F(Emulator, AJoinScramblesTheIslandsWordsAndStartsTheClock) {
     EXPECT_NEAR(server()->getElapsed(), 0.1f, 1e-4);
 }
 
-TEST_F(Emulator, FourLetterScramblesAreTheSpecifiedDrawsAndLongerWordsEndOnTheShippedLists) {
+TEST_F(Emulator, AFourLetterWordIsScrambledOnceAndTheSolverPassesOnlyFourBytes) {
     // A 4-letter word passes at once: one scramble, n draws.
     srand48(11);
     const std::string once = DummyServer::scrambleString("GAME");

@@ -72,6 +72,22 @@ TEST_F(Share, AButtonOrderLaysTheRowOutAroundTheCentreAndMissingNamesKeepTheirSl
     }
 }
 
+TEST_F(Share, WithoutAWhatsappButtonTheRowTakesDefaultSlots) {
+    setExperiment({{"buttonOrder", engine::Value(list({"scpBtnFacebook", "scpBtnTwitter"}))}});
+    engine::Node* root = engine::Node::create();
+    for (const char* name : {"scpBtnFacebook", "scpBtnTwitter"}) {
+        engine::ui::Widget* button = engine::ui::Widget::create();
+        button->setName(name);
+        root->addChild(button);
+    }
+    engine::RefPtr<ShareChallengePopup> popup(ShareChallengePopup::create());
+    popup->setUpButtonsAndInitVar(root);
+    // 200 - (55 x 2 + 20 x 2 - 20) / 2 = 135, then one slot of 75 further, at height 155.
+    EXPECT_EQ(root->getChildByName("scpBtnFacebook")->getPosition(), engine::Vec2(135.f, 155.f));
+    EXPECT_EQ(root->getChildByName("scpBtnTwitter")->getPosition(), engine::Vec2(210.f, 155.f));
+    popup->initialize(nullptr, 1, list({"KITE"}));  // no score, no list: nothing to fill
+}
+
 TEST_F(Share, WithoutAnOrderTheButtonsKeepTheirPlacesAndRowsAccumulate) {
     ShareChallengePopup* popup = open(list({"KITE", "LAMP", "ROSE"}), 37);
     ASSERT_NE(popup, nullptr);
