@@ -2,49 +2,72 @@
 
 #include <string>
 
-#include "Network/Packet.h"
 #include "Popups/PopupLayer.h"
-#include "engine/base/Ref.h"
 
-// A match with a friend by code: enter the code, then wait while the room is looked up.
-// Still a minimal stand-in: it keeps the view, the code and the answer and sends the look-up; no views of its own.
+class Packet;
+
+namespace engine {
+class Ref;
+namespace ui {
+class Text;
+class TextField;
+}  // namespace ui
+}  // namespace engine
+
+// A word-game match with a friend: create one by choosing an island, or join one by typing the
+// friend's code, looked up on the game server ("RF") every 2 s until an answer comes. Stubborn:
+// the back key never closes it; the openers decide whether a tap on the dim does. UI thread only.
 class FriendMatchPopup : public PopupLayer {
 public:
     ENGINE_CREATE_FUNC(FriendMatchPopup)
 
     FriendMatchPopup() { stubborn = true; }
-    ~FriendMatchPopup() override = default;
+    ~FriendMatchPopup() override;
 
-    bool init() override { return engine::Layer::init(); }
-    // Without its scene file the popup is empty.
-    void initChildren() override { loadSceneRoot("friendMatchPopup.csb"); }
-    void onButtonClicked(engine::ui::Widget* /*button*/, CustomButtonEvent /*event*/) override {}
-    void setUpButtonsAndInitVar(engine::Node* /*root*/) override {}
-    void show() override { slideIn(); }
-    void hide() override { slideOut(); }
+    bool init() override;
+    void initChildren() override;
+    void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
+    void setUpButtonsAndInitVar(engine::Node* root) override;
+    void show() override;
+    void hide() override;
+    // Off the screen, with nothing pending: an answer lost with the connection must not leave the
+    // final join dead for the rest of the process.
+    void hideComplete();
 
     // Back to the first view.
     void initialize();
+    void setToDefault();
     // The code-entry view with an empty code.
     void openEnterCode();
-    // The checking view for the code; with send set, asks the server for the room (RoomFind on
-    // the game route).
-    void openCheckingFriendConnection(const std::string& code, bool send, const std::string& text);
-    // The answer to the room look-up, kept.
-    void onRoomFindResult(Packet* packet) { lastResult = packet; }
+    // The checking view showing title (when not empty); with send set, looks code up.
+    void openCheckingFriendConnection(const std::string& title, bool send, const std::string& code);
+    // Sends "RF" with the code now and again every 2 s while the request is pending.
+    void requestRoomFind(const std::string& code);
+    // Takes over the caller's reference to the packet and releases it; null only ends the wait.
+    void onRoomFindResult(Packet* packet);
+    void onTextFieldEvent(engine::Ref* sender, int type);
+    // Up above the keyboard by 1.5 back heights, or back to (0, 0), under the move tag.
+    void togglePopupPosition(bool up);
+    void toggleBuyButton(bool show);
+    void setMessageToChoiceLvl4(const std::string& message);
 
-    // Which view shows: VIEW_START, VIEW_ENTER_CODE or VIEW_CHECKING.
-    static constexpr int VIEW_START = 0;
-    static constexpr int VIEW_ENTER_CODE = 1;
-    static constexpr int VIEW_CHECKING = 2;
-    int getView() const { return view; }
-    const std::string& getCode() const { return code; }
-    const std::string& getText() const { return text; }
-    Packet* getLastResult() const { return lastResult.get(); }
+    bool isPending() const { return pending; }
+
+    static constexpr int kMoveTag = 10;
+    static constexpr float kResendSeconds = 2.f;
+    static constexpr const char* kCoinsNotice =
+        "You don't have enough coins to join the match. Buy coins and type nvite code again.";
 
 private:
-    int view = VIEW_START;
-    std::string code;
-    std::string text;
-    engine::RefPtr<Packet> lastResult;
+    void resetFinalJoinButton();
+
+    engine::Node* choiceLvl1 = nullptr;
+    engine::Node* choiceLvl2 = nullptr;
+    engine::Node* choiceLvl3 = nullptr;
+    engine::Node* choiceLvl4 = nullptr;
+    engine::ui::TextField* codeField = nullptr;
+    engine::ui::Text* errorText = nullptr;
+    engine::ui::Text* connectionText = nullptr;
+    float backHeight = 0.f;
+    bool pending = false;
 };

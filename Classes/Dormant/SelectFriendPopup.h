@@ -1,34 +1,37 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 
 #include "Popups/PopupLayer.h"
 
-// The friend picker of a shared challenge; only the share-challenge popup opens it.
-// Still a minimal stand-in: it keeps the number and the callback; no friend list.
+namespace engine {
+namespace ui {
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+// The friend picker of a shared challenge; only the share-challenge popup opens it. Choosing a
+// friend does nothing yet: its button, number and callback are idle.
 class SelectFriendPopup : public PopupLayer {
 public:
     ENGINE_CREATE_FUNC(SelectFriendPopup)
 
     SelectFriendPopup() = default;
-    ~SelectFriendPopup() override = default;
+    ~SelectFriendPopup() override;
 
-    bool init() override { return engine::Layer::init(); }
-    // Without its scene file the popup is empty.
-    void initChildren() override { loadSceneRoot("selectFriendPopup.csb"); }
-    void onButtonClicked(engine::ui::Widget* /*button*/, CustomButtonEvent /*event*/) override {}
-    void setUpButtonsAndInitVar(engine::Node* /*root*/) override {}
-    void show() override { slideIn(); }
-    void hide() override { slideOut(); }
+    bool init() override;
+    void initChildren() override;
+    void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
+    void setUpButtonsAndInitVar(engine::Node* root) override;
+    void show() override;
+    void hide() override;
 
-    void initialize(int givenNumber, std::function<void()> givenCallback) {
-        number = givenNumber;
-        callback = std::move(givenCallback);
-    }
+    void initialize(int givenNumber, std::function<void()> givenCallback);
     int getNumber() const { return number; }
 
 private:
+    engine::ui::Text* headerText = nullptr;
+    engine::ui::Text* selectText = nullptr;
     int number = 0;
     std::function<void()> callback;
 };

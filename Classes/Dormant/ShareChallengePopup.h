@@ -1,42 +1,51 @@
 #pragma once
 
+#include "Dormant/IslandType.h"
 #include "Network/GameResultPkt.h"
 #include "Popups/PopupLayer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
-// The word length of a word-game puzzle set: 1 four letters, 2 five, 3 six.
-using IslandType = int;
+namespace engine {
+namespace ui {
+class Text;
+}  // namespace ui
+}  // namespace engine
 
-// Shares a word-game result with a friend; nothing in the running game opens it.
-// Still a minimal stand-in: it keeps the result, island and words; no score view and no way on to the friend picker.
+// The end of a word game: the player's score, the words of the game, share buttons, home and a
+// challenge to friends (the friend picker on top). Nothing in the running game opens it.
 class ShareChallengePopup : public PopupLayer {
 public:
     ENGINE_CREATE_FUNC(ShareChallengePopup)
 
     ShareChallengePopup() = default;
-    ~ShareChallengePopup() override = default;
+    ~ShareChallengePopup() override;
 
-    bool init() override { return engine::Layer::init(); }
-    // Without its scene file the popup is empty.
-    void initChildren() override { loadSceneRoot("shareChallengePopup.csb"); }
-    void onButtonClicked(engine::ui::Widget* /*button*/, CustomButtonEvent /*event*/) override {}
-    void setUpButtonsAndInitVar(engine::Node* /*root*/) override {}
-    void show() override { slideIn(); }
-    void hide() override { slideOut(); }
+    bool init() override;
+    void initChildren() override;
+    void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
+    void setUpButtonsAndInitVar(engine::Node* root) override;
+    void show() override;
+    void hide() override;
 
-    // The score and the words of a word-game result.
-    void initialize(GameResultPkt* givenResult, IslandType givenIsland, const engine::ValueVector& givenWords) {
-        result = givenResult;
-        island = givenIsland;
-        words = givenWords;
-    }
-    GameResultPkt* getResult() const { return result.get(); }
+    // Shows the result's "userPoint" and adds a row per word; rows of earlier openings stay.
+    void initialize(GameResultPkt* givenResult, IslandType givenIsland, const engine::ValueVector& givenWords);
     IslandType getIsland() const { return island; }
     const engine::ValueVector& getWords() const { return words; }
 
+    // The row of a "buttonOrder": slot width, its gap and the row's centre.
+    static constexpr float kDefaultButtonWidth = 55.f;
+    static constexpr float kDefaultRowY = 155.f;
+    static constexpr float kButtonGap = 20.f;
+    static constexpr float kRowCentreX = 200.f;
+
 private:
-    engine::RefPtr<GameResultPkt> result;
+    engine::ui::Text* alertText = nullptr;
+    engine::ui::Text* infoText = nullptr;
+    engine::ui::Text* scoreText = nullptr;
+    engine::Node* wordList = nullptr;
+    // Out of the list, the model of every row.
+    engine::RefPtr<engine::Node> sampleRow;
     IslandType island = 0;
     engine::ValueVector words;
 };

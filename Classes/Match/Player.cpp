@@ -136,7 +136,7 @@ void Player::update(float dt) {
         return;
     }
     const int secondsLeft = wholeSecondsLeft();
-    if (secondsLeft != _lastWarnedSecond && _lastWarnedSecond >= 1 && _lastWarnedSecond <= 9) {
+    if (isWarningSecond(secondsLeft, _lastWarnedSecond)) {
         SoundController::sharedController()->playSound(kWarningSound);
     }
     _lastWarnedSecond = secondsLeft;

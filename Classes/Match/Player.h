@@ -18,6 +18,10 @@ class SaanpSeedhiBot;
 // match model; it owns its tokens and its bot.
 class Player : public engine::Ref {
 public:
+    // The last-seconds warning: the whole second left changed, and the previous one was 1 to 9.
+    static bool isWarningSecond(int secondsLeft, int previousSecond) {
+        return secondsLeft != previousSecond && previousSecond >= 1 && previousSecond <= 9;
+    }
     Player(LudoColor color, GameType gameType);
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;

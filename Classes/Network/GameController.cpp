@@ -3,6 +3,7 @@
 
 #include "Core/Constants.h"
 #include "Core/Globals.h"
+#include "Dormant/DummyServer.h"
 #include "Network/NetworkController.h"
 #include "Network/Packet.h"
 #include "engine/base/Log.h"
@@ -31,6 +32,10 @@ void* idAsUserData(std::uint64_t id) {
 void GameController::sendPacket(Packet* packet) {
     if (!packet) return;
     NetworkController::sharedController()->send(ROUTE_HEADER::GAME, packet->getType(), packet->serialize());
+}
+
+void GameController::sendPacketToDummy(Packet* packet) {
+    DummyServer::getInstance()->onSocketUpdate(packet);
 }
 
 void GameController::sendMessage(const std::string& uri, const ValueMap& payload) {

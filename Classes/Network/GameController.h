@@ -36,6 +36,11 @@ public:
     // A change of "coins", "potions" or "xp" by a signed amount, as a 64-bit value.
     void sendDelta(const std::string& name, std::int64_t amount);
 
+    // Hands the packet to the in-process word-game emulator instead of the server. Only tests
+    // call it, on purpose: the emulator replaces the signed-in player's record ("ug") and makes
+    // box rewards locally ("openbox"), so no road of the running game may reach it.
+    void sendPacketToDummy(Packet* packet);
+
     // Hooks that do nothing.
     void onPacketReceive(Packet* packet);
     void onPacketReceive(IPacket* packet);

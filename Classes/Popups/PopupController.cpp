@@ -359,7 +359,12 @@ void PopupController::onBoxOpenPacket(Packet* packet) {
 }
 
 void PopupController::onRoomFindResultPacket(Packet* packet) {
-    if (friendMatchPopup) friendMatchPopup->onRoomFindResult(packet);
+    // The packet carries one reference for its handler: the popup releases it, or we do.
+    if (friendMatchPopup) {
+        friendMatchPopup->onRoomFindResult(packet);
+    } else if (packet) {
+        packet->release();
+    }
 }
 
 void PopupController::onRedeemResponse(Packet* packet) {

@@ -175,7 +175,8 @@ public:
     // A chest-open result ("MR"): to the chest-opening popup once built, which acts on it while
     // shown and, hidden, keeps only the answer to its request still out; else dropped.
     void onBoxOpenPacket(Packet* packet);
-    // A room look-up answer: to the friend-match popup once built, else dropped.
+    // A room look-up answer, with the reference it carries for its handler: to the friend-match
+    // popup once built (which releases it), else released here.
     void onRoomFindResultPacket(Packet* packet);
     // A referral-code result ("RCS"): to the referral popup once built, else dropped.
     void onRedeemResponse(Packet* packet);

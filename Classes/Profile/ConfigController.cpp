@@ -340,7 +340,7 @@ float ConfigController::getPointsPerWord(int n) {
     return floatFromNumberedMap("POINT_PER_WORD", n);
 }
 
-const ValueVector& ConfigController::getAllWordList(int islandType) {
+ValueVector ConfigController::getAllWordList(int islandType) {
     const ValueMap& words = readConfig(std::to_string(ViewUtils::getIslandWordLength(islandType)) + "letter");
     auto found = words.find("words");
     if (found == words.end() || found->second.getType() != Value::Type::VECTOR) return kEmptyVector;
@@ -348,11 +348,15 @@ const ValueVector& ConfigController::getAllWordList(int islandType) {
 }
 
 std::string ConfigController::getRandFourLetterWord() {
-    const ValueVector& words = getAllWordList(1);
+    const ValueVector words = getAllWordList(1);
     if (words.empty()) return std::string();
     srand48(static_cast<long>(std::time(nullptr)));
     // The last word is left out of the draw; a list of one word still gives that word
     // instead of dividing by zero.
     const std::size_t drawable = words.size() > 1 ? words.size() - 1 : 1;
-    return words[static_cast<std::size_t>(lrand48()) % drawable].asString();
+    std::string word = words[static_cast<std::size_t>(lrand48()) % drawable].asString();
+    for (char& c : word) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return word;
 }

@@ -90,10 +90,11 @@ public:
     // Dormant word game: baseConfig "TIME_REDUCE_PER_WORD" / "POINT_PER_WORD" by number.
     float getTimeIncreasePerWord(int n);
     float getPointsPerWord(int n);
-    // The "words" of "<length>letter" for the island's word length, read afresh into the scratch
-    // map (valid until the next readConfig); the shared empty list when there are none.
-    const engine::ValueVector& getAllWordList(int islandType);
-    // A word of the four-letter list other than its last; empty when the list is.
+    // The "words" of "<length>letter" for the island's word length, read afresh; a copy, so it
+    // outlives the next readConfig. Empty when there are none.
+    engine::ValueVector getAllWordList(int islandType);
+    // A word of the four-letter list other than its last, in ASCII capitals; empty when the list
+    // is, the one word of a list of one.
     std::string getRandFourLetterWord();
 
 protected:

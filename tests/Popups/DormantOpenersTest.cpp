@@ -35,6 +35,16 @@ protected:
         Packet* packet = Packet::getPacket({{PKT_FD::PACKET_TYPE, engine::Value(type)}});
         return engine::RefPtr<Packet>::adopt(packet);
     }
+    // The friend-match popup on top shows its view n and no other.
+    static bool friendView(int n) {
+        auto* popup = top<FriendMatchPopup>();
+        if (!popup) return false;
+        for (int view = 1; view <= 4; ++view) {
+            engine::Node* node = nodeOf(popup, "choiceLvl" + std::to_string(view));
+            if (!node || node->isVisible() != (view == n)) return false;
+        }
+        return true;
+    }
     void closeAll() {
         popups()->closePopup(true);
         wait(0.2f);
@@ -46,10 +56,13 @@ TEST_F(DormantOpeners, ForwardersDoNothingUntilTheirPopupExists) {
     engine::RefPtr<Packet> redeem = received(PKT_ID::REDEEM_REF_CODE_RESULT_PACKET);
     engine::RefPtr<Packet> roomFind = received(PKT_ID::ROOM_FIND_RESULT_PACKET);
     ASSERT_TRUE(box && redeem && roomFind);
+    const unsigned int references = roomFind->getReferenceCount();
 
     // Never built: nothing is made, and the user route's answers go nowhere.
     UserController::sharedController()->onPacketReceive(box.get());
     UserController::sharedController()->onPacketReceive(redeem.get());
+    // The room look-up answer hands its handler a reference, whoever ends up with it.
+    roomFind->retain();
     popups()->onRoomFindResultPacket(roomFind.get());
     EXPECT_EQ(popups()->getBaseLayer()->getChildrenCount(), 0u);
     EXPECT_EQ(popups()->getOpenCount(), 0);
@@ -58,6 +71,7 @@ TEST_F(DormantOpeners, ForwardersDoNothingUntilTheirPopupExists) {
     // acts on a result while shown (its own answers while hidden are tested with it).
     ASSERT_TRUE(popups()->initBoxOpenPopup());
     ASSERT_TRUE(popups()->initFriendMatchPopup());
+    roomFind->retain();
     popups()->onRoomFindResultPacket(roomFind.get());
     popups()->openBoxOpenPopup();
     auto* boxOpen = top<BoxOpenPopup>();
@@ -65,8 +79,7 @@ TEST_F(DormantOpeners, ForwardersDoNothingUntilTheirPopupExists) {
     EXPECT_TRUE(boxOpen->isRequestOut());
     popups()->onBoxOpenPacket(box.get());
     EXPECT_FALSE(boxOpen->isRequestOut());
-    popups()->openFriendMatchPopup();
-    EXPECT_EQ(top<FriendMatchPopup>()->getLastResult(), roomFind.get());
+    EXPECT_EQ(roomFind->getReferenceCount(), references);  // both forwarded references released
     closeAll();
 }
 
@@ -103,18 +116,19 @@ TEST_F(DormantOpeners, OpenersShowTheirKindAsTheTableSays) {
          false},
         {"friend match, enter code", [] { popups()->openFriendMatchEnterCode(); },
          [] {
-             return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_ENTER_CODE;
+             return top<FriendMatchPopup>() && friendView(2);
          },
          2, 150, true, true},
         {"friend match, connecting", [] { popups()->openFriendMatchConnecting("77", false, "Finding table..."); },
          [] {
-             return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_CHECKING &&
-                    top<FriendMatchPopup>()->getCode() == "77" &&
-                    top<FriendMatchPopup>()->getText() == "Finding table...";
+             auto* title = top<FriendMatchPopup>() ? dynamic_cast<engine::ui::Text*>(engine::findNodeByPath(
+                                                         top<FriendMatchPopup>(), "friendMatchPopup/choiceLvl4/connectionText"))
+                                                   : nullptr;
+             return friendView(4) && title && title->getString() == "77";
          },
          2, 150, false, true},
         {"friend match", [] { popups()->openFriendMatchPopup(); },
-         [] { return top<FriendMatchPopup>() && top<FriendMatchPopup>()->getView() == FriendMatchPopup::VIEW_START; },
+         [] { return top<FriendMatchPopup>() && friendView(1); },
          2, 150, true, true},
         {"level up", [&callback] { popups()->openLevelupPopup(7, 900, 3, callback); },
          [] {
