@@ -16,6 +16,7 @@
 #include "engine/2d/Director.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Window.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -126,9 +127,6 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
                               engine::targetPlatformName(options.platform) + ", " +
                               (options.realtime ? "real clock" : "virtual clock") + ", resources " +
                               files->getResourceRoot() + ", files " + files->getWritablePath());
-        if (options.autoplay && options.match.empty()) {
-            log.event("host", "autoplay plays a match opened with --match; the run goes on without it");
-        }
 
         const bool gameRegistered = engine::hasApplicationFactory();
         engine::Application* app = engine::androidStartHook(nullptr);
@@ -160,6 +158,8 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
         // Scenes leave while the application still exists; then the application goes.
         engine::Director::getInstance()->reset();
         engine::destroyApplication();
+        // A request still in flight must not hand its answer over after the process's statics are gone.
+        engine::HttpClient::destroyInstance();
         bare.reset();
     }
     engine::UserDefault::destroyInstance();

@@ -12,7 +12,8 @@ namespace host {
 // script or folder that cannot be used (a writable folder that is missing is made). The
 // summary, when given, receives the loop's.
 //
-// A between-frames hook, when given, goes to the loop (the match autoplay is one).
+// A between-frames hook, when given, goes to the loop (the game run's log and autoplay, or the
+// match autoplay).
 int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper = {},
             HostLoop::Summary* summary = nullptr, const HostLoop::BetweenFrames& betweenFrames = {});
 

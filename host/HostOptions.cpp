@@ -60,6 +60,11 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions* options, st
             if (!flag(&parsed.quiet)) return false;
         } else if (name == "--autoplay") {
             if (!flag(&parsed.autoplay)) return false;
+        } else if (name == "--offline") {
+            if (!flag(&parsed.offline)) return false;
+        } else if (name == "--server") {
+            if (!takeValue() || value.empty()) return fail("--server needs a WebSocket address");
+            parsed.server = value;
         } else if (name == "--fast") {
             if (!flag(&parsed.fast)) return false;
         } else if (name == "--match") {
@@ -143,7 +148,12 @@ const char* usageText() {
            "  --players N         seats of that match: 2, 3 or 4 (default 4)\n"
            "  --fast              the fast variant\n"
            "  --autoplay          with --match, taps for the players on this device: the dice,\n"
-           "                      then a movable token and a number\n"
+           "                      then a movable token and a number; otherwise plays the login\n"
+           "                      screen: \"play as guest\" when the login panel shows, then the\n"
+           "                      offline button if guest play goes nowhere\n"
+           "  --server URL        the game server (default: a scripted game server on loopback\n"
+           "                      that answers the join and the user record)\n"
+           "  --offline           the host application reports no network\n"
            "  --quiet             print problems only\n"
            "  --help              this text\n";
 }

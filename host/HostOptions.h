@@ -20,6 +20,8 @@ struct HostOptions {
     std::string writablePath;  // "": a fresh temporary folder for the run
     bool quiet = false;
     bool autoplay = false;
+    std::string server;    // the game server's address; "": the scripted server on loopback
+    bool offline = false;  // the host tells the game the device has no network
     // A match opened directly on the board page: "bots" (against bots shown as an online
     // search) or "passplay" (pass-and-play on one device); "" for none.
     std::string match;

@@ -2,10 +2,12 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Host.h"
+#include "game/GameRun.h"
 #include "HostSignals.h"
 #include "match/MatchHost.h"
 
@@ -24,10 +26,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::HostLog log(stdout, stderr);
-    const host::HostLoop::BetweenFrames betweenFrames = host::prepareMatchRun(options, log);
+    // A match opened directly (--match) brings its own application; otherwise the game runs from
+    // launch inside the host application's part.
+    host::HostLoop::BetweenFrames betweenFrames = host::prepareMatchRun(options, log);
+    std::unique_ptr<host::GameRun> game;
+    if (!betweenFrames) {
+        game = host::GameRun::start(options, log);
+        betweenFrames = game->betweenFrames();
+    }
     const int status = host::runHost(options, log, {}, nullptr, betweenFrames);
     // Cleaned up: now end the way the signal asked, so the caller sees it.
     if (const int signal = host::stopSignal()) {
+        game.reset();
         ::signal(signal, SIG_DFL);
         ::raise(signal);
     }

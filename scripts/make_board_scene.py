@@ -179,9 +179,12 @@ def root_node():
     tooltip_base = [{"kind": "sprite", "name": "panel", "frame": "tooltip.png", "position": [120, 23]}]
     for i in range(1, 7):
         x = 20 + 40 * (i - 1)
-        tooltip_base.append({"kind": "sprite", "name": "num%d" % i, "frame": "dice/red%d.png" % i,
-                             "position": [x, 23], "scale": 0.8})
-        tooltip_base.append(button("num%dBtn" % i, [x, 23], [36, 36], tag=i))
+        # The face is a button of its own for the older board page, which takes the tap on it;
+        # the live page takes it on the plain button drawn above. Both start disabled, as a
+        # closed tooltip's are.
+        tooltip_base.append(button("num%d" % i, [x, 23], [36, 36], "dice/red%d.png" % i, scale=0.8,
+                                   enabled=False))
+        tooltip_base.append(button("num%dBtn" % i, [x, 23], [36, 36], tag=i, enabled=False))
     children.append({"name": "tooltip", "z": 501, "visible": False, "children": [
         {"name": "base", "position": [-120, 8], "children": tooltip_base},
         {"kind": "sprite", "name": "marke", "frame": "marker.png", "position": [0, 4]}]})
@@ -196,7 +199,13 @@ def root_node():
     children.append({"name": "diceSpinnerNode", "position": [150, 200], "z": 503, "visible": False, "children": [
         {"kind": "sprite", "name": "spinnerLarge", "frame": "activity.png"},
         {"kind": "sprite", "name": "spinnerSmall", "frame": "activity.png", "scale": 0.5}]})
-    children.append(text("floatingMessage", "", [150, 360], 10, visible=False))
+    children.append({"name": "floatingMessage", "position": [150, 360], "visible": False, "children": [
+        {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 0.6]},
+        text("text", "", [0, 0], 10)]})
+    # The older page's choice of victims; it leaves showing it to whoever fills it.
+    children.append({"name": "killtooltip", "position": [150, 240], "z": 502, "visible": False, "children": [
+        button("killButtonColor%d" % a, [-70 + 70 * (a - 1), 0], [60, 24], "roundbtnalizarin.9.png",
+               children=[text("name", "", [30, 12], 10)]) for a in range(1, 4)]})
     children.append({"name": "reconnectingLayer", "z": 600, "visible": False, "children": [
         {"kind": "sprite", "name": "dim", "frame": "empty.png", "position": [150, 200], "scale": [75, 100],
          "color": [0, 0, 0], "opacity": 150},

@@ -7,4 +7,9 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target ludo_host
+# With no options: the game from launch, the login screen played by the autoplay, against the
+# scripted game server, on a 360 x 640 phone (the scale of the stand-in pictures).
+if [ "$#" -eq 0 ]; then
+  set -- --autoplay --frame-size 360x640 --seconds 5
+fi
 exec ./build/release/host/ludo_host "$@"

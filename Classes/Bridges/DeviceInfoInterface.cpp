@@ -37,7 +37,7 @@ std::string DeviceInfoInterface::getCurrencyCode() {
 }
 
 void DeviceInfoInterface::sendCrashlyticsLog(const std::string& line) {
-    CrashlyticsContext* context = Globals::crashlytics_global_context;
+    CrashlyticsContext* context = Globals::crashlytics_global_context.load(std::memory_order_acquire);
     if (!context || !context->log) return;
     context->log(context, line.c_str());
 }

@@ -13,7 +13,7 @@ using namespace engine;
 
 std::int64_t Globals::serverTimeDelta = 0;
 std::string Globals::currencySymbol;
-CrashlyticsContext* Globals::crashlytics_global_context = nullptr;
+std::atomic<CrashlyticsContext*> Globals::crashlytics_global_context{nullptr};
 
 namespace {
 

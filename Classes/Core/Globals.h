@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -24,8 +25,10 @@ public:
     static std::int64_t serverTimeDelta;
     // Decided by the first getCurrencySymbol() call and kept for the life of the process.
     static std::string currencySymbol;
-    // Set once when the host has loaded the crash reporter; null means there is none.
-    static CrashlyticsContext* crashlytics_global_context;
+    // Set once when the host has loaded the crash reporter; null means there is none. The loader
+    // may run on another thread: it publishes the filled record with a release store, so readers
+    // load with acquire.
+    static std::atomic<CrashlyticsContext*> crashlytics_global_context;
 
     // Wall clock (the engine's clock, so tests run on virtual time).
     static std::int64_t millisecondNow();

@@ -62,7 +62,11 @@ public:
 
 private:
     template <typename U>
-    static constexpr auto hasInit(int) -> decltype(std::declval<U&>().init(), bool()) { return true; }
+    // Only a two-phase `bool init()`; a service whose init() is an ordinary void operation is not one.
+    static constexpr auto hasInit(int)
+        -> std::enable_if_t<std::is_same_v<decltype(std::declval<U&>().init()), bool>, bool> {
+        return true;
+    }
     template <typename U>
     static constexpr bool hasInit(...) { return false; }
     template <typename U>

@@ -210,9 +210,7 @@ void ViewUtils::setUpCloudAndBackground(Node* root) {
 namespace {
 
 void spinForever(Node* part, float degrees) {
-    if (!part) return;
-    part->stopAllActions();
-    if (RotateBy* turn = RotateBy::create(1.5f, degrees)) part->runAction(RepeatForever::create(turn));
+    ViewUtils::turnForever(part, degrees, 1.5f);
 }
 
 void stopSpinning(Node* part) {
@@ -233,6 +231,12 @@ void ViewUtils::stopSpinnerWithSpinNode(Node* spinner) {
     spinner->setVisible(false);
     stopSpinning(spinner->getChildByName("spinnerLarge"));
     stopSpinning(spinner->getChildByName("spinnerSmall"));
+}
+
+void ViewUtils::turnForever(Node* part, float degrees, float secondsPerTurn) {
+    if (!part) return;
+    part->stopAllActions();
+    if (RotateBy* turn = RotateBy::create(secondsPerTurn, degrees)) part->runAction(RepeatForever::create(turn));
 }
 
 void ViewUtils::startSpinner(Node* parent) {

@@ -88,6 +88,9 @@ public:
     static void stopSpinnerWithSpinNode(engine::Node* spinner);
     // The same on parent's direct child "spinnerNode"; nothing without one.
     static void startSpinner(engine::Node* parent);
+    // The turning of one spinner picture: degrees every secondsPerTurn, for ever, in place of
+    // what it ran; nothing for a null part.
+    static void turnForever(engine::Node* part, float degrees, float secondsPerTurn);
     static void stopSpinner(engine::Node* parent);
     // A new sprite of the frame "activity.png", named "spinnerSmall"; null without that frame.
     static engine::Sprite* getActivitySpinner();

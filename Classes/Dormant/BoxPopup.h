@@ -2,8 +2,14 @@
 
 #include "Popups/PopupLayer.h"
 
-// The chest popup, from which the chest-opening popup opens; nothing in the running game opens it.
-// Still a minimal stand-in: no box count and no way on to the chest-opening popup.
+namespace engine::ui {
+class Text;
+}  // namespace engine::ui
+
+// How many mystery boxes the player holds, how to get more, and the way on to opening one
+// ("boxPopup.csb"). Opened only by PopupController::openBoxPopup, which the running game never
+// calls. The texts come from the UI experiment "BoxPopup": "popupText" (with "%COUNT%") and
+// "infoText". UI thread only.
 class BoxPopup : public PopupLayer {
 public:
     ENGINE_CREATE_FUNC(BoxPopup)
@@ -12,13 +18,18 @@ public:
     ~BoxPopup() override = default;
 
     bool init() override { return engine::Layer::init(); }
-    // Without its scene file the popup is empty.
-    void initChildren() override { loadSceneRoot("boxPopup.csb"); }
-    void onButtonClicked(engine::ui::Widget* /*button*/, CustomButtonEvent /*event*/) override {}
-    void setUpButtonsAndInitVar(engine::Node* /*root*/) override {}
-    void show() override { slideIn(); }
+    // No tablet placement for this one.
+    void initChildren() override { loadSceneRoot("boxPopup.csb", TabletPlacement::KEEP); }
+    void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
+    void setUpButtonsAndInitVar(engine::Node* root) override;
+    void show() override { slideIn(kSlideIn, Easing::NONE); }
     void hide() override { slideOut(); }
 
-    // Fills the box-count text; nothing to fill without the scene.
-    void initialize() {}
+    // Fills the header and the count with the number of boxes held; without "popupText" (or a
+    // user) both keep what they show.
+    void initialize();
+
+private:
+    engine::ui::Text* headerText = nullptr;
+    engine::ui::Text* countText = nullptr;
 };

@@ -1,41 +1,41 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 
 #include "Popups/PopupLayer.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/ActionTimeline.h"
 
-// Celebrates a new level with its reward; nothing in the running game opens it.
-// Still a minimal stand-in: it keeps the reward and the callback; no fireworks, sound or button.
+namespace engine::ui {
+class Text;
+}  // namespace engine::ui
+
+// A new level with its coins and gems, and fireworks ("levelupPopup.csb" and its "animate"
+// timeline). Stubborn: only "okBtn" leaves it, closing every popup. Opened only by
+// PopupController::openLevelupPopup, which the running game never calls. UI thread only.
 class LevelupPopup : public PopupLayer {
 public:
     ENGINE_CREATE_FUNC(LevelupPopup)
+
+    static constexpr int kFireworkParticles = 400;
 
     LevelupPopup() { stubborn = true; }
     ~LevelupPopup() override = default;
 
     bool init() override { return engine::Layer::init(); }
-    // Without its scene file the popup is empty.
-    void initChildren() override { loadSceneRoot("levelupPopup.csb"); }
-    void onButtonClicked(engine::ui::Widget* /*button*/, CustomButtonEvent /*event*/) override {}
-    void setUpButtonsAndInitVar(engine::Node* /*root*/) override {}
-    void show() override { slideIn(); }
-    void hide() override { slideOut(); }
+    void initChildren() override;
+    void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
+    void setUpButtonsAndInitVar(engine::Node* root) override;
+    void show() override;
+    void hide() override;
 
-    // The reward of the new level and what to call when the player goes on.
-    void initialize(int givenLevel, int givenCoins, int givenPotions, std::function<void()> givenCallback) {
-        level = givenLevel;
-        coins = givenCoins;
-        potions = givenPotions;
-        callback = std::move(givenCallback);
-    }
-    int getLevel() const { return level; }
-    int getCoins() const { return coins; }
-    int getPotions() const { return potions; }
+    // Fills the texts and starts the fireworks; the callback runs on OK, before the close.
+    void initialize(int level, int coins, int gems, std::function<void()> callback);
 
 private:
-    int level = 0;
-    int coins = 0;
-    int potions = 0;
-    std::function<void()> callback;
+    std::function<void()> okCallback;
+    engine::RefPtr<engine::ActionTimeline> timeline;
+    engine::ui::Text* coinCount = nullptr;
+    engine::ui::Text* potionCount = nullptr;
+    engine::ui::Text* levelText = nullptr;
 };

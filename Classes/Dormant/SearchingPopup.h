@@ -10,8 +10,10 @@ inline constexpr int NORMAL = 0;
 inline constexpr int FRIEND = 1;
 }  // namespace WaitingMode
 
-// Tells the player that an opponent is being searched for; nothing in the running game opens it.
-// Still a minimal stand-in: it keeps the view and the code it is opened with; it has no views of its own.
+// An opponent is being searched for ("searchingPopup.csb"): the waiting panel, or the friend
+// panel with the player's game code to share. Stubborn, and none of its four buttons acts, so
+// only code closes it. Opened only by PopupController::openSearchingPopup, which the running
+// game never calls. UI thread only.
 class SearchingPopup : public PopupLayer {
 public:
     ENGINE_CREATE_FUNC(SearchingPopup)
@@ -20,22 +22,17 @@ public:
     ~SearchingPopup() override = default;
 
     bool init() override { return engine::Layer::init(); }
-    // Without its scene file the popup is empty.
     void initChildren() override { loadSceneRoot("searchingPopup.csb"); }
-    void onButtonClicked(engine::ui::Widget* /*button*/, CustomButtonEvent /*event*/) override {}
-    void setUpButtonsAndInitVar(engine::Node* /*root*/) override {}
-    void show() override { slideIn(); }
+    void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
+    void setUpButtonsAndInitVar(engine::Node* root) override;
+    void show() override;
     void hide() override { slideOut(); }
 
-    // Selects the normal (WaitingMode::NORMAL) or the friend view (WaitingMode::FRIEND) with the code.
-    void initialize(const std::string& friendCodeOrRoom, int waitingMode) {
-        code = friendCodeOrRoom;
-        mode = waitingMode;
-    }
-    const std::string& getCode() const { return code; }
-    int getWaitingMode() const { return mode; }
+    // WaitingMode::FRIEND shows the friend panel, NORMAL the waiting panel; any other mode
+    // changes nothing. The text is not used.
+    void initialize(const std::string& text, int waitingMode);
 
 private:
-    std::string code;
-    int mode = WaitingMode::NORMAL;
+    engine::Node* waitingPanel = nullptr;
+    engine::Node* friendPanel = nullptr;
 };

@@ -37,8 +37,6 @@ namespace {
 constexpr const char* kPopupPrefix = "popup";
 constexpr const char* kOverlayPrefix = "overlay";
 
-// The application's page in the store is this followed by its package id.
-constexpr const char* kStorePagePrefix = "market://details?id=";
 constexpr std::uint8_t kSpinnerDimAlpha = 80;
 constexpr float kSpinnerTurnSeconds = 1.5f;
 
@@ -263,7 +261,7 @@ void PopupController::openNewAppPopup() {
 
 void PopupController::openRateUsPopup() {
     if (engine::Application* app = engine::Application::getInstance()) {
-        app->openURL(kStorePagePrefix + PopupSettings::getStorePackageId());
+        app->openURL(PopupSettings::getStorePageUrl());
     }
 }
 
@@ -340,7 +338,8 @@ void PopupController::openReferralPopup(int mode) {
 }
 
 void PopupController::onBoxOpenPacket(Packet* packet) {
-    if (boxOpenPopup && boxOpenPopup->isVisible()) boxOpenPopup->onBoxResultPacket(packet);
+    // Hidden, the popup keeps only the answer to its own request still out.
+    if (boxOpenPopup) boxOpenPopup->onBoxResultPacket(packet);
 }
 
 void PopupController::onRoomFindResultPacket(Packet* packet) {
@@ -391,3 +390,4 @@ void PopupController::hideSpinnerLayer() {
     layer->removeFromParent();
     layer->setVisible(false);
 }
+

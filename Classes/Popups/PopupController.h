@@ -165,7 +165,8 @@ public:
     void openLevelupPopup(int level, int coins, int potions, const std::function<void()>& callback);
     void openReferralPopup(int mode);
 
-    // A chest-open result ("MR"): to the chest-opening popup while it is shown, else dropped.
+    // A chest-open result ("MR"): to the chest-opening popup once built, which acts on it while
+    // shown and, hidden, keeps only the answer to its request still out; else dropped.
     void onBoxOpenPacket(Packet* packet);
     // A room look-up answer: to the friend-match popup once built, else dropped.
     void onRoomFindResultPacket(Packet* packet);

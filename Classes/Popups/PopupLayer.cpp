@@ -24,11 +24,16 @@ engine::Node* PopupLayer::loadSceneRoot(const std::string& sceneFile, TabletPlac
     return root;
 }
 
-void PopupLayer::slideIn(float duration) {
+void PopupLayer::slideIn(float duration, Easing easing) {
     stopAllActions();
     setVisible(true);
     setPosition(0.f, kSlideOffsetY);
-    runAction(engine::EaseBackOut::create(engine::MoveTo::create(duration, engine::Vec2(0.f, 0.f))));
+    engine::ActionInterval* move = engine::MoveTo::create(duration, engine::Vec2(0.f, 0.f));
+    if (easing == Easing::BACK_OUT) {
+        runAction(engine::EaseBackOut::create(move));
+    } else {
+        runAction(move);
+    }
 }
 
 void PopupLayer::slideOut() {

@@ -52,9 +52,11 @@ protected:
     engine::Node* loadSceneRoot(const std::string& sceneFile,
                                 TabletPlacement placement = TabletPlacement::REPOSITION);
 
+    enum class Easing { BACK_OUT, NONE };
+
     // The shared show(): stops the running actions, becomes visible at (0, -200) and moves to
-    // (0, 0) with the back-out easing.
-    void slideIn(float duration = kSlideIn);
+    // (0, 0), with the back-out easing unless told otherwise.
+    void slideIn(float duration = kSlideIn, Easing easing = Easing::BACK_OUT);
 
     // The shared hide(): moves to (0, -200) in 0.1 s, then hideComplete().
     void slideOut();

@@ -18,6 +18,14 @@ public:
     static void setStorePackageId(const std::string& id);
     static const char* const kDefaultStorePackageId;
 
+    // "market://details?id=" + the package id: the application's page in the store.
+    static std::string getStorePageUrl();
+
+    // The web page a rating of fewer than four stars goes to.
+    static const std::string& getRatingPageUrl();
+    static void setRatingPageUrl(const std::string& url);
+    static const char* const kDefaultRatingPageUrl;
+
     // Back to the defaults.
     static void restoreDefaults();
 };

@@ -8,6 +8,7 @@
 #include "Match/PageExtra.h"
 #include "Network/IPacket.h"
 #include "Network/NetworkController.h"
+#include "Popups/CodeField.h"
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
 #include "Profile/User.h"
@@ -37,19 +38,10 @@ constexpr const char* kVariationGroup = "variation";
 constexpr const char* kFastBox = "checkfastludo";
 constexpr const char* kSpinner = "spinnerSmall";
 
-constexpr float kMoveDuration = 0.2f;
 const engine::Color3B kGrey(166, 166, 166);
 
 engine::Node* childOf(engine::Node* parent, const char* name) {
     return parent ? parent->getChildByName(name) : nullptr;
-}
-
-// Upper-cases ASCII letters only; every other byte (UTF-8 ones included) stays.
-std::string upperAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
 }
 
 // An integer of the map under the key; 0 when absent.
@@ -188,11 +180,7 @@ void PrivateTablePopup::selectedEvent(engine::Ref* sender, int type) {
 }
 
 void PrivateTablePopup::togglePopupPosition(bool up) {
-    stopActionByTag(kMoveTag);
-    engine::Action* move = engine::MoveTo::create(kMoveDuration, engine::Vec2(0.f, up ? raiseDistance : 0.f));
-    if (!move) return;
-    move->setTag(kMoveTag);
-    runAction(move);
+    CodeField::slideTo(this, engine::Vec2(0.f, up ? raiseDistance : 0.f), kMoveTag);
 }
 
 void PrivateTablePopup::onTextFieldEvent(engine::Ref* sender, int type) {
@@ -205,7 +193,7 @@ void PrivateTablePopup::onTextFieldEvent(engine::Ref* sender, int type) {
         togglePopupPosition(false);
     } else if (type == static_cast<int>(Type::INSERT_TEXT) || type == static_cast<int>(Type::DELETE_BACKWARD)) {
         if (errorText && !errorText->getString().empty()) errorText->setVisible(false);
-        field->setString(upperAscii(field->getString()));
+        field->setString(CodeField::upperAscii(field->getString()));
     }
 }
 

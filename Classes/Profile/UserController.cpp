@@ -74,7 +74,7 @@ void UserController::onUserGet(Packet* packet) {
     const std::string pid = user->getPid();
     store()->setPid(pid);
     AnalyticsController::sharedController()->gaSetUser(pid);
-    if (CrashlyticsContext* crash = Globals::crashlytics_global_context) {
+    if (CrashlyticsContext* crash = Globals::crashlytics_global_context.load(std::memory_order_acquire)) {
         if (crash->set_user_identifier) crash->set_user_identifier(crash, pid.c_str());
     }
     publish(Events::EVENT_PLAYER_LOADED, Value::Null);

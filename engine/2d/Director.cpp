@@ -168,6 +168,15 @@ void Director::popScene() {
     if (_sceneStack.empty()) end();
 }
 
+void Director::popToRootScene() {
+    while (_sceneStack.size() > 1) {
+        RefPtr<Scene> dropped = _sceneStack.back();
+        _sceneStack.pop_back();
+        // The running one exits and is cleaned up at the switch; the ones below it have exited.
+        if (dropped.get() != _runningScene.get() && !inStack(dropped.get())) dropped->cleanup();
+    }
+}
+
 void Director::applySceneSwitch() {
     Scene* next = _sceneStack.empty() ? nullptr : _sceneStack.back().get();
     if (next == _runningScene.get()) return;

@@ -83,6 +83,11 @@ public:
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
+    // Drops every scene above the bottom one, applied at the end of the frame like the other
+    // switches; a replaceScene after it replaces the bottom one, leaving a stack of one.
+    void popToRootScene();
+    // Scenes on the stack (the running one and those pushed under it), switches still pending included.
+    std::size_t getSceneCount() const { return _sceneStack.size(); }
     Scene* getRunningScene() const { return _runningScene.get(); }
 
     // Told of each scene that becomes the running one, after it has entered (the desktop

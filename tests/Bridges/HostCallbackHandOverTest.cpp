@@ -13,6 +13,7 @@
 #include "Bridges/FacebookInterface.h"
 #include "Bridges/GameServiceInterface.h"
 #include "Bridges/SoundController.h"
+#include "Shell/StateMachineController.h"
 #include "Core/Constants.h"
 #include "Core/PWEventPublisher.h"
 #include "Profile/UserController.h"
@@ -34,6 +35,7 @@ protected:
         UserController::reset();
     }
     void TearDown() override {
+        StateMachineController::reset();
         UserController::reset();
         EngineFixture::TearDown();
     }
@@ -112,6 +114,7 @@ TEST_F(HostCallbacks, ManyHostThreadsWhileFramesRunLoseNothing) {
 }
 
 TEST_F(HostCallbacks, StateReloadRestartsOnTheUIThread) {
+    StateMachineController::sharedController()->initializeStateMachines();  // a restart needs a running flow
     EventLog events({Events::EVENT_VIDEO_WATCH_RESULT});
     SoundController::sharedController();
     UserController::sharedController();

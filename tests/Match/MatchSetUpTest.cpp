@@ -7,6 +7,7 @@
 #include "Match/ActiveChat.h"
 #include "Match/GameBot.h"
 #include "MatchTestSupport.h"
+#include "Shell/SceneController.h"
 
 using namespace engine;
 
@@ -132,6 +133,13 @@ TEST_F(MatchSetUpTest, LeavingARunningMatchAsksFirstAndTheResultScreenDoesNot) {
     EXPECT_EQ(game(), nullptr);
     EXPECT_FALSE(PopupController::sharedController()->isPopupOpen());
     EXPECT_FALSE(engine::Director::getInstance()->getScheduler()->isUpdateScheduled(controller()));
+    // The way back, on the next pass, is the lobby page on the main scene pushed over this one;
+    // then back to this scene.
+    runFrames(1);
+    ASSERT_TRUE(SceneController::sharedController()->checkCurrentPage(PageNames::PAGE_LOBBY));
+    engine::Director::getInstance()->popScene();
+    SceneController::reset();
+    runFrames(1);
 
     BoardController::reset();
     page->removeFromParent();

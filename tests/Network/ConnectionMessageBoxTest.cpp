@@ -10,6 +10,7 @@
 #include "Network/NetworkController.h"
 #include "Popups/GenericPopup.h"
 #include "Popups/PopupController.h"
+#include "Shell/StateMachineController.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/ui/Text.h"
@@ -40,6 +41,7 @@ protected:
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     }
     void TearDown() override {
+        StateMachineController::reset();
         NetworkController::reset();
         NetworkController::setProtocolFactory(nullptr);
         PopupController::reset();
@@ -72,6 +74,7 @@ protected:
 };
 
 TEST_F(ConnectionMessageBoxTest, RefusalShowsAStubbornReloadBoxAndEndsReconnecting) {
+    StateMachineController::sharedController()->initializeStateMachines();  // a restart needs a running flow
     NetworkController* network = NetworkController::sharedController();
     ASSERT_EQ(made.size(), 1u);
     made[0]->deliverOpen();

@@ -266,7 +266,7 @@ TEST_F(GameServerConnectionTest, UserAndGameRoutesReachTheirControllers) {
     ASSERT_TRUE(until([&] { return seen.size() >= 2 && opens() >= 2; }));
     EXPECT_EQ(seen, (std::vector<std::string>{"DR", "RJA"}));
     EXPECT_EQ(server.count("us", "ug"), 1u);
-    EXPECT_EQ(SceneController::sharedController()->requestedPage(), "");
+    EXPECT_EQ(SceneController::sharedController()->getCurrentPage(), nullptr);
     EXPECT_TRUE(network->isJoined());
 }
 

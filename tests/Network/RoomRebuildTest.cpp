@@ -6,7 +6,10 @@
 #include "Match/BoardController.h"
 #include "Profile/ConfigController.h"
 #include "SendFixture.h"
+#include "Shell/MainScene.h"
 #include "Shell/SceneController.h"
+#include "Views/GameBoard.h"
+#include "Views/Page.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 
@@ -66,15 +69,17 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
         UserLocalStorage::getInstance()->setLastRoomId("before");
         transport->deliverMessage(R"({"RH": "ga", "PU": "REA", "PY": )" + std::string(c.payload) + "}");
         SceneController* scenes = SceneController::sharedController();
-        EXPECT_EQ(scenes->requestedPage(), c.page);
+        Page* page = scenes->getCurrentPage();
+        EXPECT_EQ(page ? scenes->getMainScene()->getPageName() : std::string(), c.page);
         const auto& seen = BoardController::sharedController()->receivedPayloadTypes();
         if (std::string(c.page).empty()) {
             EXPECT_TRUE(seen.empty());
             EXPECT_EQ(UserLocalStorage::getInstance()->getLastRoomId(), "before");
             continue;
         }
-        EXPECT_TRUE(scenes->requestedReapply());
-        const PageExtra& extra = scenes->requestedExtra();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page, static_cast<Page*>(BoardController::sharedController()->getGameBoard()));  // the page the match was told of
+        const PageExtra& extra = page->pageExtra;
         EXPECT_EQ(extra.players, c.players);
         EXPECT_EQ(extra.variation, c.variation);
         EXPECT_EQ(extra.roomType, c.roomType);

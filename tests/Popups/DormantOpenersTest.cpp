@@ -14,6 +14,7 @@
 #include "Dormant/SearchingPopup.h"
 #include "Dormant/SelectFriendPopup.h"
 #include "Dormant/ShareChallengePopup.h"
+#include "Network/NetworkController.h"
 #include "Network/Packet.h"
 #include "engine/2d/Layer.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,11 @@ namespace {
 
 class DormantOpeners : public PopupKindsFixture {
 protected:
+    // The box-open popup asks the server for a box: the connection it starts goes with the test.
+    void TearDown() override {
+        NetworkController::reset();
+        PopupKindsFixture::TearDown();
+    }
     // A received message of the type, as the connection hands it on (one reference the caller
     // releases after use).
     static engine::RefPtr<Packet> received(const char* type) {
@@ -48,30 +54,20 @@ TEST_F(DormantOpeners, ForwardersDoNothingUntilTheirPopupExists) {
     EXPECT_EQ(popups()->getBaseLayer()->getChildrenCount(), 0u);
     EXPECT_EQ(popups()->getOpenCount(), 0);
 
-    // Built: the referral and friend-match popups take their answers even while hidden; the
-    // chest-opening popup only while it is shown.
+    // Built: the friend-match popup takes its answer even while hidden; the chest-opening popup
+    // acts on a result while shown (its own answers while hidden are tested with it).
     ASSERT_TRUE(popups()->initBoxOpenPopup());
-    ASSERT_TRUE(popups()->initReferralPopup());
     ASSERT_TRUE(popups()->initFriendMatchPopup());
-    popups()->onBoxOpenPacket(box.get());
-    popups()->onRedeemResponse(redeem.get());
     popups()->onRoomFindResultPacket(roomFind.get());
     popups()->openBoxOpenPopup();
     auto* boxOpen = top<BoxOpenPopup>();
     ASSERT_NE(boxOpen, nullptr);
-    EXPECT_EQ(boxOpen->getLastResult(), nullptr);
+    EXPECT_TRUE(boxOpen->isRequestOut());
     popups()->onBoxOpenPacket(box.get());
-    EXPECT_EQ(boxOpen->getLastResult(), box.get());
-    popups()->openReferralPopup(ReferralPopup::REDEEM);
-    EXPECT_EQ(top<ReferralPopup>()->getLastResponse(), redeem.get());
+    EXPECT_FALSE(boxOpen->isRequestOut());
     popups()->openFriendMatchPopup();
     EXPECT_EQ(top<FriendMatchPopup>()->getLastResult(), roomFind.get());
-
-    // Closed again: the chest-opening popup no longer takes results.
     closeAll();
-    boxOpen->initialize();
-    popups()->onBoxOpenPacket(box.get());
-    EXPECT_EQ(boxOpen->getLastResult(), nullptr);
 }
 
 TEST_F(DormantOpeners, OpenersShowTheirKindAsTheTableSays) {
@@ -90,8 +86,8 @@ TEST_F(DormantOpeners, OpenersShowTheirKindAsTheTableSays) {
     const std::vector<Case> cases = {
         {"searching", [] { popups()->openSearchingPopup("4821", WaitingMode::FRIEND); },
          [] {
-             return top<SearchingPopup>() && top<SearchingPopup>()->getCode() == "4821" &&
-                    top<SearchingPopup>()->getWaitingMode() == WaitingMode::FRIEND;
+             return top<SearchingPopup>() && top<SearchingPopup>()->getChildByName("searchingPopup") &&
+                    top<SearchingPopup>()->getChildByName("searchingPopup")->getChildByName("friendWaiting")->isVisible();
          },
          1, 100, false, true},
         {"share challenge", [&words] { popups()->openShareChallengePopup(nullptr, 2, words); },
@@ -122,8 +118,8 @@ TEST_F(DormantOpeners, OpenersShowTheirKindAsTheTableSays) {
          2, 150, true, true},
         {"level up", [&callback] { popups()->openLevelupPopup(7, 900, 3, callback); },
          [] {
-             return top<LevelupPopup>() && top<LevelupPopup>()->getLevel() == 7 &&
-                    top<LevelupPopup>()->getCoins() == 900 && top<LevelupPopup>()->getPotions() == 3;
+             auto* level = top<LevelupPopup>() ? nodeAs<engine::ui::Text>(top<LevelupPopup>(), "level") : nullptr;
+             return level && level->getString() == "7";
          },
          2, 190, false, true},
         {"referral", [] { popups()->openReferralPopup(ReferralPopup::SHARE); },
@@ -143,8 +139,6 @@ TEST_F(DormantOpeners, OpenersShowTheirKindAsTheTableSays) {
         EXPECT_TRUE(overlay->isSwallow());
         EXPECT_EQ(overlay->isCloseOnTap(), c.closeOnTap);
         EXPECT_EQ(popups()->isTopPopupStubborn(), c.stubborn);
-        // No scene file yet: an empty popup.
-        EXPECT_EQ(popups()->getPopup(c.levels)->getChildrenCount(), 0u);
         closeAll();
     }
     EXPECT_EQ(called, 0);

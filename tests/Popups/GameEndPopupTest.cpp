@@ -18,6 +18,7 @@
 #include "Views/GameBoard.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Text.h"
+#include "Shell/StateMachineController.h"
 
 namespace popup_test {
 namespace {
@@ -233,6 +234,7 @@ TEST_F(GameEnd, HomeAfterAnOnlineMatchQuitsAtOnceAndShowsTheLobbyOnTheNextFrame)
 }
 
 TEST_F(GameEnd, HomeAfterPassAndPlayQueuesTheSoftRestartEvenRightAfterAShare) {
+    StateMachineController::sharedController()->initializeStateMachines();  // a restart needs a running flow
     BoardController* board = BoardController::sharedController();
     GameBoard* page = board->createGameBoard();
     ASSERT_NE(page, nullptr);
@@ -260,6 +262,7 @@ TEST_F(GameEnd, HomeAfterPassAndPlayQueuesTheSoftRestartEvenRightAfterAShare) {
     runFrames(1);
     EXPECT_EQ(base->getParent(), nullptr);
     EXPECT_EQ(SceneController::sharedController()->requestedPage(), "");
+    StateMachineController::reset();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Network/NetworkController.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ protected:
         PopupFixture::TearDown();
     }
     static void resetControllers() {
+        // A connection left by an earlier test would keep reconnecting and counting.
+        NetworkController::reset();
         UserController::reset();
         SceneController::reset();
         StatsController::reset();

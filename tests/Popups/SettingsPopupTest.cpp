@@ -11,6 +11,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "Shell/StateMachineController.h"
 
 namespace popup_test {
 namespace {
@@ -152,6 +153,7 @@ TEST_F(Settings, RateOpensTheStorePageAndLikeTheSocialPage) {
 }
 
 TEST_F(Settings, LogoutClearsTheIdentityAndRestartsOnALaterPass) {
+    StateMachineController::sharedController()->initializeStateMachines();  // a restart needs a running flow
     store()->markConnected(true);
     store()->setSnid(1);
     store()->setSnuid("778899");
@@ -169,6 +171,7 @@ TEST_F(Settings, LogoutClearsTheIdentityAndRestartsOnALaterPass) {
     // The restart reset the popup stack: its base layer left the scene with the popup.
     EXPECT_EQ(base->getParent(), nullptr);
     EXPECT_EQ(popups()->getOpenCount(), 0);
+    StateMachineController::reset();
 }
 
 TEST_F(Settings, TheCloseButtonClosesEveryLevel) {

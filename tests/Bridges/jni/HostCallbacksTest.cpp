@@ -9,6 +9,7 @@
 #include "Bridges/FacebookInterface.h"
 #include "Bridges/GameServiceInterface.h"
 #include "Bridges/SoundController.h"
+#include "Shell/StateMachineController.h"
 #include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "Profile/AnalyticsController.h"
@@ -41,6 +42,7 @@ protected:
         AnalyticsController::reset();
     }
     void TearDown() override {
+        StateMachineController::reset();
         UserController::reset();
         StatsController::reset();
         AnalyticsController::reset();
@@ -168,6 +170,7 @@ TEST_F(HostCallbacksFromJava, AFailedOrEmptyProfile) {
 }
 
 TEST_F(HostCallbacksFromJava, StateReloadRestartsOnlyOnTheUIThread) {
+    StateMachineController::sharedController()->initializeStateMachines();  // a restart needs a running flow
     EventLog events({Events::EVENT_VIDEO_WATCH_RESULT});
     SoundController::sharedController();
     JniHelper::callStaticVoidMethod(JniMethod{kAlert, "fireStateReload", "()V"});

@@ -236,14 +236,17 @@ TEST_F(Reminders, DelaysBelowOneAreSkippedAndOutOfRangeOnesPinned) {
 }
 
 TEST_F(Reminders, AfterASoftRestartTheNextAskSubscribesAgain) {
-    StateMachineController::sharedController()->reloadGame();
+    StateMachineController* machine = StateMachineController::sharedController();
+    machine->initializeStateMachines();
+    // The restart removes the subscription; the start state it re-enters asks for the builder
+    // again, which subscribes it once more.
+    machine->reloadGame();
+    EXPECT_EQ(machine->getCurrentState(), AppState::START);
     setChestTime(1799.9f);  // the restart made a new player
-    publish(Value("all"));
-    EXPECT_TRUE(parse(hostCalls()).empty());  // the restart removed the subscription
-    NotificationBuilder::getInstance();  // as the start-up flow asks on every pass
-    NotificationBuilder::getInstance();  // once only
+    NotificationBuilder::getInstance();  // as the start-up flow asks on every pass: still once only
     publish(Value("all"));
     EXPECT_EQ(parse(hostCalls()).size(), 3u);
+    StateMachineController::reset();
 }
 
 TEST_F(Reminders, WithoutTheHostClassNothingIsQueuedAndTheGameGoesOn) {

@@ -1,0 +1,7 @@
+#include "Shell/PreLoader.h"
+
+#include "Bridges/NotificationBuilder.h"
+
+void PreLoader::init() {
+    NotificationBuilder::getInstance();
+}

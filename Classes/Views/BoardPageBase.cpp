@@ -1,0 +1,1265 @@
+#include "Views/BoardPageBase.h"
+
+#include <string>
+#include <vector>
+
+#include "Bridges/DeviceInfoInterface.h"
+#include "Bridges/SoundController.h"
+#include "Core/Globals.h"
+#include "Core/PWEventListener.h"
+#include "Core/PWEventPublisher.h"
+#include "Core/ViewUtils.h"
+#include "Match/ActiveGame.h"
+#include "Match/BoardController.h"
+#include "Match/BoardHelper.h"
+#include "Match/Gift.h"
+#include "Match/Piece.h"
+#include "Match/Player.h"
+#include "Network/GameController.h"
+#include "Popups/PopupController.h"
+#include "Profile/AnalyticsController.h"
+#include "Profile/ConfigController.h"
+#include "Profile/User.h"
+#include "Profile/UserController.h"
+#include "Shell/SceneController.h"
+#include "Views/ChatLayer.h"
+#include "Views/GameHud.h"
+#include "engine/2d/ActionEase.h"
+#include "engine/2d/ActionInstant.h"
+#include "engine/2d/ActionInterval.h"
+#include "engine/2d/Animation.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
+#include "engine/2d/ParticleSystem.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/UIThread.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrameDelay = 0.05f;
+constexpr int kRevealFrames = 12;
+constexpr int kRollFrames = 18;
+constexpr int kGoalCounterShown = 1;
+
+Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
+
+template <typename T>
+T* childAs(Node* parent, const std::string& name) {
+    return dynamic_cast<T*>(child(parent, name));
+}
+
+std::string colorWord(LudoColor color) { return ViewUtils::getLudoColorAsString(color); }
+
+LudoColor nextColor(LudoColor color) { return color % 4 + 1; }
+
+SpriteFrame* frameNamed(const std::string& name) {
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+void playSound(const std::string& name) { SoundController::sharedController()->playSound(name); }
+
+bool listed(const ValueVector& values, int number) {
+    for (const Value& v : values) {
+        if (v == Value(number)) return true;
+    }
+    return false;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The z order of a token standing on a spot: lower spots draw their tokens in front.
+int stackedZOrder(Node* base) {
+    const int visibleHeight = static_cast<int>(Director::getInstance()->getVisibleSize().height);
+    const float worldY = base->convertToWorldSpace(base->getPosition()).y;
+    return 100 + static_cast<int>(static_cast<float>(visibleHeight) - worldY);
+}
+
+// A picture address without its query and fragment, so no token it carries reaches the crash
+// log.
+std::string withoutQuery(const std::string& url) {
+    const std::size_t end = url.find_first_of("?#");
+    return end == std::string::npos ? url : url.substr(0, end);
+}
+
+ActionInterval* backOut(ActionInterval* action) { return EaseBackOut::create(action); }
+
+}  // namespace
+
+BoardPageBase::BoardPageBase() { recreateOnOpen = true; }
+
+BoardPageBase::~BoardPageBase() {
+    GameController::sharedController()->clearDownloadCallbackOfTarget(this);
+    ViewUtils::getInstance()->removeAllListenerByTarget(this);
+    removeListeners();
+    for (RefPtr<Sprite>& arrow : pieceArrows) {
+        if (arrow) arrow->removeFromParent();
+        arrow.reset();
+    }
+    emitter.reset();
+    fieldViews.clear();
+    gameHud.reset();
+}
+
+void BoardPageBase::reload() {}
+
+// --- helpers
+
+std::string BoardPageBase::diceFace(LudoColor color, int number) {
+    return "dice/" + colorWord(color) + std::to_string(number) + ".png";
+}
+
+Animation* BoardPageBase::rollAnimation(LudoColor color, int count, int face) {
+    std::vector<SpriteFrame*> frames;
+    for (int i = 1; i <= count; ++i) {
+        const int k = i % 6 + 1;
+        if (SpriteFrame* f = frameNamed("dice/" + colorWord(color) + "roll" + std::to_string(k) + ".png")) {
+            frames.push_back(f);
+        }
+    }
+    if (face > 0) {
+        if (SpriteFrame* f = frameNamed(diceFace(color, face))) frames.push_back(f);
+    }
+    return Animation::createWithSpriteFrames(frames, kFrameDelay);
+}
+
+void BoardPageBase::showFrame(Node* node, const std::string& frame) {
+    if (!node || !frameNamed(frame)) return;
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        sprite->initWithSpriteFrame(frameNamed(frame));
+    } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
+        button->loadTextures(frame, frame, frame);
+    }
+}
+
+void BoardPageBase::publish(const std::string& name, Value value) {
+    PWEventPublisher::getInstance()->publishEvent(name, std::move(value));
+}
+
+void BoardPageBase::sendGameMessage(const std::string& uri, const ValueMap& payload) {
+    BoardController::sharedController()->sendPacket(uri, payload, true);
+}
+
+// --- set-up pieces
+
+ui::Widget* BoardPageBase::wiredButton(ui::Widget* button) {
+    if (button) {
+        ViewUtils::getInstance()->addButtonListener(
+            button, [this](ui::Widget* b, CustomButtonEvent event) { onButtonClicked(b, event); }, this);
+    }
+    return button;
+}
+
+void BoardPageBase::addBackKeyListener() {
+    if (EventListenerKeyboard* keys = PWEventListener::createKeyListener(
+            [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); }, this)) {
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    }
+}
+
+void BoardPageBase::addGameHud() {
+    if (GameHud* hud = GameHud::create()) {
+        gameHud = hud;
+        hud->initialize(pageExtra, Game::LUDO);
+        addChild(hud, 100);
+    }
+}
+
+void BoardPageBase::makePieceArrows() {
+    for (RefPtr<Sprite>& arrow : pieceArrows) {
+        Sprite* sprite = Sprite::createWithSpriteFrameName("turn.png");
+        if (!sprite) continue;
+        sprite->setScale(0.4f);
+        sprite->setLocalZOrder(999);
+        sprite->setRotation(90.f);
+        arrow = sprite;
+    }
+}
+
+ChatLayer* BoardPageBase::addChatLayer() {
+    ChatLayer* chat = ChatLayer::create();
+    if (!chat) return nullptr;
+    chatLayer = chat;
+    chat->setGameType(Game::LUDO);
+    addChild(chat, 100);
+    chat->toggle(false);
+    return chat;
+}
+
+void BoardPageBase::setUpEmitter(Node* root) {
+    emitterHolder = child(root, "emitterHolder");
+    if (!emitterHolder) return;
+    if (ParticleSystem* burst = ParticleExplosion::createWithTotalParticles(100)) {
+        emitter = burst;
+        burst->setStartColor(Color4F::WHITE);
+        burst->setEndColor(Color4F::YELLOW);
+        burst->setPosition(Vec2::ZERO);
+        emitterHolder->addChild(burst);
+        burst->setSpeed(200.f);
+        burst->setTexture(Director::getInstance()->getTextureCache()->addImage("star.png"));
+        burst->setVisible(false);
+    }
+}
+
+void BoardPageBase::setUpTooltip(Node* root) {
+    tooltipNode = child(root, "tooltip");
+    if (!tooltipNode) return;
+    tooltipNode->setVisible(false);
+    Node* base = child(tooltipNode, "base");
+    for (int n = 1; n <= 6; ++n) {
+        if (auto* button = wiredButton(childAs<ui::Widget>(base, "num" + std::to_string(n) + looks.numberSuffix))) {
+            button->setTag(n);
+        }
+    }
+}
+
+void BoardPageBase::setUpLoudMessage(Node* root) {
+    loudMessageNode = child(root, "loudMessage");
+    if (!loudMessageNode) return;
+    loudMessageNode->setVisible(false);
+    if (Node* share = child(loudMessageNode, "shareinviteBtns")) {
+        ViewUtils::addListenerToButtons(
+            share, ValueVector{Value("shareInviteBtn"), Value("shareOtherBtn")},
+            [this](ui::Widget* b, CustomButtonEvent event) { onButtonClicked(b, event); }, this);
+        share->setVisible(false);
+    }
+}
+
+Node* BoardPageBase::moveDebugLabel(Node* root) {
+    Node* debug = child(root, "debug");
+    if (!debug) return nullptr;
+    RefPtr<Node> keep(debug);  // alive between leaving the root and joining the page
+    debug->removeFromParentAndCleanup(false);
+    addChild(debug);
+    debug->setPosition(Director::getInstance()->getVisibleSize().width * 0.5f, 20.f);
+    return debug;
+}
+
+void BoardPageBase::setUpTokensAndMarks(Node* root) {
+    Node* board = child(root, "main");
+    Node* leftNodes = child(root, "leftNodes");
+    for (LudoColor color : ViewUtils::allColors) {
+        if (board) {
+            for (int n = 1; n <= 4; ++n) {
+                auto* token = childAs<ui::Widget>(board, ViewUtils::getPieceName(color, n));
+                Node* base = child(board, colorWord(color) + "space" + std::to_string(n));
+                if (!token) continue;
+                wiredButton(token);
+                token->setEnabled(false);
+                token->setTag(n);
+                if (base) token->setLocalZOrder(stackedZOrder(base));
+            }
+        }
+        if (Node* turn = child(root, "turn" + std::to_string(color))) turn->setVisible(false);
+        if (Node* left = child(leftNodes, colorWord(color) + "Left")) left->setVisible(false);
+    }
+}
+
+void BoardPageBase::buildFieldViews(Node* root) {
+    Node* board = child(root, "main");
+    if (!board) return;
+    for (int n = 1; n <= 72; ++n) {
+        if (Node* box = child(board, "box" + std::to_string(n))) fieldViews[n] = std::make_unique<FieldView>(n, box);
+    }
+    if (Node* goal = child(board, "box" + std::to_string(BoardHelper::GOAL_INDEX))) {
+        fieldViews[BoardHelper::GOAL_INDEX] = std::make_unique<FieldView>(BoardHelper::GOAL_INDEX, goal);
+    }
+}
+
+void BoardPageBase::setUpPanels(Node* root) {
+    for (const char* name : {"redPlayer", "yellowPlayer", "greenPlayer", "bluePlayer"}) {
+        Node* panel = child(root, name);
+        if (!panel) continue;
+        const LudoColor color = ViewUtils::getLudoColorByNodeName(name);
+        if (auto* dice = wiredButton(childAs<ui::Widget>(panel, "diceButton"))) {
+            dice->setTag(color);
+            dice->setEnabled(false);
+            setDiceButtonOpacity(dice, 100);
+        }
+        setRollAndNameView(panel, true);
+        if (Node* result = child(panel, "resultNode")) result->setVisible(false);
+        if (auto* sprite = childAs<Sprite>(panel, "roundTimer")) {
+            // The ring holds the sprite, which leaves the panel below.
+            if (ProgressTimer* ring = ProgressTimer::create(sprite)) {
+                ring->setType(ProgressTimer::Type::RADIAL);
+                ring->setReverseDirection(true);
+                ring->setPosition(sprite->getPosition());
+                ring->setScale(sprite->getScaleX(), sprite->getScaleY());
+                ring->setPercentage(100.f);
+                panel->addChild(ring, 99);
+                ring->setVisible(false);
+                roundTimers[color] = ring;
+                sprite->removeFromParent();
+            }
+        }
+        if (Node* speech = child(panel, "speech")) {
+            speechNodes[color] = speech;
+            speech->setVisible(false);
+            if (looks.blockButtons) {
+                if (auto* block = wiredButton(childAs<ui::Widget>(speech, "blockBtn"))) block->setTag(color);
+            }
+        }
+        if (auto* gift = wiredButton(childAs<ui::Widget>(panel, "giftButton"))) {
+            gift->setVisible(false);
+            gift->setLocalZOrder(100);
+            gift->setTag(color);
+        }
+    }
+}
+
+// --- queries
+
+Node* BoardPageBase::getBoardNode() const { return child(rootNode, "main"); }
+
+Node* BoardPageBase::getPlayerNode(LudoColor color) const {
+    if (!Color::isSeat(color)) return nullptr;
+    return child(rootNode, ViewUtils::getLudoPlayerNodeNameByColor(color));
+}
+
+ui::Button* BoardPageBase::getDiceButton(LudoColor color) const {
+    if (!Color::isSeat(color)) return nullptr;
+    return childAs<ui::Button>(child(rootNode, colorWord(color) + "Player"), "diceButton");
+}
+
+// --- layout
+
+void BoardPageBase::rotateBoard(LudoColor color) {
+    if (!Color::isSeat(color) || color == boardRotation || !rootNode) return;
+    Node* board = getBoardNode();
+    if (!board) return;
+    Node* leftNodes = child(rootNode, "leftNodes");
+    Node* triangles = child(rootNode, "homeTriangles");
+
+    // Phase 1: each slot takes a temporary name for its new colour, so no two siblings ever
+    // share a name while the panels are re-labelled.
+    std::map<LudoColor, ProgressTimer*> timers;
+    LudoColor c = color;
+    for (int slot = 1; slot <= 4; ++slot, c = nextColor(c)) {
+        if (Node* plate = child(rootNode, "color" + std::to_string(slot) + "Base")) {
+            plate->setColor(ViewUtils::getFlatColor(c));
+        }
+        Node* panel = getPlayerNode(slot);
+        Node* turn = child(rootNode, "turn" + std::to_string(slot));
+        if (panel && turn) {
+            setNameAndChangeColor(panel, "color" + std::to_string(c) + "player", c);
+            turn->setName("turntemp" + std::to_string(c));
+            if (Node* gift = child(panel, "giftButton")) {
+                gift->setTag(c);
+                gift->setVisible(true);
+                if (Node* icon = child(gift, "icon")) icon->setColor(ViewUtils::getFlatColor(c));
+                if (c == color) gift->setVisible(false);  // no gifts to oneself
+            }
+            if (Node* left = child(leftNodes, colorWord(slot) + "Left")) left->setName("tempLeft" + colorWord(c));
+        }
+        auto ring = roundTimers.find(slot);
+        if (ring != roundTimers.end()) timers[c] = ring->second;
+    }
+    roundTimers = timers;
+
+    // Phase 2: the board turns under the slots; the final names are given.
+    const float angle = static_cast<float>(1 - color) * 90.f;
+    board->setRotation(angle);
+    if (triangles) triangles->setRotation(angle);
+    for (LudoColor k : ViewUtils::allColors) {
+        Node* panel = child(rootNode, "color" + std::to_string(k) + "player");
+        Node* turn = child(rootNode, "turntemp" + std::to_string(k));
+        if (panel && turn) {
+            setNameAndChangeColor(panel, colorWord(k) + "Player", k);
+            turn->setName("turn" + std::to_string(k));
+        }
+        if (Node* left = child(leftNodes, "tempLeft" + colorWord(k))) left->setName(colorWord(k) + "Left");
+        if (Node* counter = child(triangles, colorWord(k) + "GoalReach")) counter->setRotation(-angle);
+        for (int n = 1; n <= 4; ++n) {
+            Node* base = child(board, colorWord(k) + "space" + std::to_string(n));
+            Node* token = child(board, ViewUtils::getPieceName(k, n));
+            if (!base || !token) continue;
+            token->setLocalZOrder(stackedZOrder(base));
+            if (looks.settleTokensOnTurn) token->stopActionByTag(kSelectionActionTag);
+            token->setScale(1.f);
+            token->setPosition(base->getPosition());
+            token->setRotation(-angle);  // tokens stay upright
+        }
+    }
+    updateZIndexOfFields();
+    boardRotation = color;
+}
+
+void BoardPageBase::setNameAndChangeColor(Node* panel, const std::string& name, LudoColor color) {
+    if (!panel || !Color::isSeat(color)) return;
+    panel->setName(name);
+    if (Node* image = child(panel, "imageBase")) image->setColor(ViewUtils::getFlatColor(color));
+    showFrame(childAs<Sprite>(panel, "dice"), diceFace(color, 1));
+    if (Node* dice = child(panel, "diceButton")) dice->setTag(color);
+    Node* speech = child(panel, "speech");
+    if (speech) {
+        speechNodes[color] = speech;
+        if (looks.blockButtons) {
+            if (Node* block = child(speech, "blockBtn")) block->setTag(color);
+        }
+    } else {
+        speechNodes.erase(color);
+    }
+}
+
+void BoardPageBase::setPlayerInfo(Player* player) {
+    if (!player) return;
+    Node* panel = getPlayerNode(player->getPlayerColor());
+    if (!panel) return;
+    panel->setVisible(true);
+    ViewUtils::findAndSetText(panel, "name", player->getName());
+    ViewUtils::findAndSetText(panel, "level", "Lvl " + std::to_string(player->getLevel()));
+
+    const std::string& path = player->getProfilePicPath();
+    auto* picture = childAs<Sprite>(panel, "defaultPic");
+    if (!path.empty() && picture) {
+        DeviceInfoInterface::getInstance()->sendCrashlyticsLog(looks.pictureLogPrefix + withoutQuery(path));
+        // The page's destructor cancels this callback, so the sprite outlives every call.
+        GameController::sharedController()->loadImage(
+            path,
+            [picture, logged = looks.logPictureCallback](Texture2D* texture) {
+                if (logged) DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Game Loading profile callback");
+                if (!texture) return;
+                picture->initWithTexture(texture);
+                const float height = texture->getContentSize().height;
+                if (height > 0.f) picture->setScale(40.f / height);
+            },
+            this);
+    }
+    if (Node* gift = child(panel, "giftButton")) {
+        gift->setVisible(!player->isUser() &&
+                         (looks.giftsInPassAndPlay || pageExtra.battleMode != Mode::PASS_AND_PLAY));
+    }
+    if (auto* dice = childAs<Sprite>(panel, "dice")) {
+        dice->stopAllActions();
+        dice->setScale(1.f);
+        showFrame(dice, "dice/1.png");
+    }
+}
+
+void BoardPageBase::setToDefaultSearching(const std::string& title, const std::string& text) {
+    for (const char* name : {"redPlayer", "greenPlayer", "yellowPlayer", "bluePlayer"}) {
+        if (Node* panel = child(rootNode, name)) panel->setVisible(false);
+    }
+    showLoudMessage(title, text, false, nullptr);
+}
+
+void BoardPageBase::hidePlayer(LudoColor color) {
+    if (Node* panel = getPlayerNode(color)) panel->setVisible(false);
+}
+
+void BoardPageBase::toggleBoard(bool show) {
+    if (rootNode) rootNode->setVisible(show);
+}
+
+// --- panel views
+
+void BoardPageBase::setRollAndNameView(Node* panel, bool showName) {
+    if (!panel) return;
+    for (const char* name : {"level", "name", "lifeline"}) {
+        if (Node* node = child(panel, name)) node->setVisible(showName);
+    }
+    if (Node* rolled = child(panel, "rolledNumbers")) rolled->setVisible(!showName);
+}
+
+void BoardPageBase::setPlayerViewState(LudoColor color, bool active, bool canRoll) {
+    Node* panel = getPlayerNode(color);
+    if (!panel) return;
+    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
+        dice->setEnabled(active && canRoll);
+        setDiceButtonOpacity(dice, active ? 255 : 100);
+    }
+    auto ring = roundTimers.find(color);
+    if (ring != roundTimers.end() && ring->second) ring->second->setVisible(active);
+    setRollAndNameView(panel, true);
+}
+
+void BoardPageBase::removeListeners() {
+    ViewUtils::getInstance()->removeAllListenerByTarget(this);
+    PWEventListener::removeAllListenerForTarget(this);
+}
+
+// --- status display
+
+void BoardPageBase::showLoudMessage(const std::string& title, const std::string& message, bool showShare,
+                                    const std::function<void()>& callback) {
+    if (!loudMessageNode) return;
+    ViewUtils::findAndSetText(loudMessageNode, "title", title);
+    ViewUtils::findAndSetText(loudMessageNode, "message", message);
+    if (Node* share = child(loudMessageNode, "shareinviteBtns")) share->setVisible(showShare);
+    Node* ok = child(loudMessageNode, "loudOkBtn");
+    if (ok) ok->setVisible(static_cast<bool>(callback));
+    if (ok || !looks.callbackNeedsOkButton) loudMessageCallback = callback;
+    loudMessageNode->setVisible(true);
+}
+
+void BoardPageBase::closeLoudMessage() {
+    if (loudMessageNode) loudMessageNode->setVisible(false);
+}
+
+void BoardPageBase::updateTimer(Player* player) {
+    if (!player) return;
+    auto ring = roundTimers.find(player->getPlayerColor());
+    if (ring == roundTimers.end() || !ring->second) return;
+    const float percent = player->getTimeLeftPercent();
+    ring->second->setPercentage(percent);
+    if (looks.tintTimer) ring->second->setColor(percent < 20.f ? Color3B::RED : Color3B::GREEN);
+}
+
+void BoardPageBase::updateUI(ActiveGame* game) {
+    if (game && game->getActivePlayer()) updateTimer(game->getActivePlayer());
+}
+
+void BoardPageBase::hideAllTimer() {
+    for (auto& [color, ring] : roundTimers) {
+        if (ring) ring->setVisible(false);
+    }
+}
+
+void BoardPageBase::turnPointer(LudoColor color, bool hide) {
+    if (!Color::isSeat(color) && looks.strayRollColourIgnored) return;
+    for (LudoColor k : ViewUtils::allColors) {
+        Node* turn = child(rootNode, "turn" + std::to_string(k));
+        if (!turn) continue;
+        turn->stopAllActions();
+        if (hide || k != color) {
+            turn->setVisible(false);
+            continue;
+        }
+        turn->setVisible(true);
+        turn->setPositionX(ViewUtils::getTurnPosX(k, boardRotation));
+        const float dx = (color == boardRotation || color == nextColor(boardRotation)) ? looks.turnBounce
+                                                                                        : -looks.turnBounce;
+        turn->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.25f, Vec2(dx, 0.f))),
+                                                               backOut(MoveBy::create(0.25f, Vec2(-dx, 0.f))))));
+    }
+}
+
+void BoardPageBase::showTurnPointer(LudoColor color) { turnPointer(color, false); }
+
+void BoardPageBase::hideAllTurnPointer(LudoColor color) { turnPointer(color, true); }
+
+void BoardPageBase::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
+    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
+    BoardController* match = BoardController::sharedController();
+    PopupController* popups = PopupController::sharedController();
+    if (match->isGameInResultScreen()) {
+        popups->closePopup(true);
+        runOnUIThread([] { SceneController::sharedController()->moveToScene("lobbyPage", PageExtra(), false); });
+        match->quitGame();
+        return;
+    }
+    if (chatLayer && chatLayer->isOpen()) {
+        chatLayer->toggle(false);
+        return;
+    }
+    if (popups->isTopPopupStubborn()) return;
+    if (popups->isPopupOpen()) {
+        popups->hideTopPopup();
+        return;
+    }
+    popups->openGenericPopup(
+        "Exit?", match->getGameExitWarnMessage(), "YES", "NO",
+        [] {
+            PopupController::sharedController()->closePopup(false);
+            BoardController::sharedController()->gameExit();
+        },
+        [] { PopupController::sharedController()->closePopup(false); }, false);
+}
+
+// --- buttons and dice
+
+bool BoardPageBase::onSharedButton(ui::Widget* button) {
+    const std::string& name = button->getName();
+    if (name == "diceButton") {
+        onDiceTapped(button);
+    } else if (name == "tooltipInverse") {
+        sendGameMessage(GAME_URI::TOKEN_HIDE, ValueMap());
+        publish(Events::EVENT_HIDE_TOOL_TIP, Value());
+    } else if (startsWith(name, "num")) {
+        if (tooltipToken <= 0) return true;  // no token chosen: a stray number tap does nothing
+        const int number = button->getTag();
+        const int token = tooltipToken;
+        sendGameMessage(GAME_URI::TOKEN_MOVE, ValueMap{{"NM", Value(number)}, {"TK", Value(token)}});
+        onNumberSelection(number, token);
+    } else if (name == "shareOtherBtn") {
+        BoardController::sharedController()->shareInvite("others");
+    } else if (name == "shareInviteBtn") {
+        BoardController::sharedController()->shareInvite("whatsapp");
+    } else {
+        for (LudoColor color : ViewUtils::allColors) {
+            if (!startsWith(name, colorWord(color))) continue;
+            const int token = button->getTag();
+            sendGameMessage(GAME_URI::TOKEN_SELECT, ValueMap{{"TK", Value(token)}});
+            onTokenSelected(token, color);
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+void BoardPageBase::onDiceTapped(ui::Widget* button) {
+    const LudoColor color = button->getTag();
+    ActiveGame* game = BoardController::sharedController()->getActiveGame();
+    if (!Color::isSeat(color) || !game || !game->getActivePlayer()) return;
+    if (Mode::isLive(game->getCurrGameMode())) {
+        sendGameMessage(GAME_URI::DICE_ROLL, ValueMap());
+        button->setEnabled(false);
+        rollDiceInfinite(color);
+    } else {
+        const int number = kFaceTable[Globals::getUniformRand(0, 6)];
+        game->getActivePlayer()->updateRolledNumbers(number, false);
+        rollDice(color, number);
+    }
+}
+
+FiniteTimeAction* BoardPageBase::diceResultStep(ui::Button* button, LudoColor color, int number) {
+    return CallFunc::create([this, button, color, number] {
+        if (button) setDiceButtonOpacity(button, 100);
+        publish(Events::EVENT_PLAYER_DICE_RESULT, Value(ValueMap{{"color", Value(color)}, {"number", Value(number)}}));
+    });
+}
+
+void BoardPageBase::rollDice(LudoColor color, int number) {
+    ui::Button* button = getDiceButton(color);
+    if (button) button->setEnabled(false);
+    auto* dice = childAs<Sprite>(getPlayerNode(color), "dice");
+    if (!dice) return;
+    if (looks.tintDiceOnRoll) dice->setColor(Color3B::WHITE);
+    Animation* animation = rollAnimation(color, kRollFrames, number);
+    dice->setTag(number);
+    dice->runAction(Sequence::create(ScaleTo::create(0.475f, 1.3f), ScaleTo::create(0.475f, 1.f)));
+    dice->runAction(Sequence::create(Animate::create(animation), diceResultStep(button, color, number)));
+    playSound("diceroll.mp3");
+}
+
+void BoardPageBase::finishDiceSpin(ui::Button* button, Sprite* dice, LudoColor color, int number) {
+    Animation* animation = rollAnimation(color, kRevealFrames, number);
+    dice->setTag(number);
+    dice->stopAllActions();
+    dice->runAction(ScaleTo::create(0.65f, 1.f));
+    dice->runAction(Sequence::create(Animate::create(animation), diceResultStep(button, color, number)));
+}
+
+void BoardPageBase::makeAllDiceToNormal() {
+    for (LudoColor color : ViewUtils::allColors) {
+        auto* dice = childAs<Sprite>(getPlayerNode(color), "dice");
+        if (!dice) continue;
+        int face = dice->getTag();
+        if (face > 6 || face < 1) face = 1;
+        dice->stopAllActions();
+        dice->setScale(1.f);
+        showFrame(dice, diceFace(color, face));
+    }
+}
+
+void BoardPageBase::closeTooltipForRoll() { hideTooltip(false, -1, -1); }
+
+void BoardPageBase::playerDiceRoll(LudoColor color, bool interactive) {
+    if (!Color::isSeat(color) && looks.strayRollColourIgnored) return;
+    for (LudoColor k : ViewUtils::allColors) setPlayerViewState(k, k == color, interactive);
+    closeTooltipForRoll();
+}
+
+void BoardPageBase::playerDiceRollAgain(LudoColor color, bool enable) {
+    Node* panel = getPlayerNode(color);
+    if (!panel) return;
+    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
+        if (enable || looks.rollAgainDisables) dice->setEnabled(enable);
+        setDiceButtonOpacity(dice, 255);
+    }
+    closeTooltipForRoll();
+}
+
+void BoardPageBase::setDiceButtonOpacity(Node* button, int opacity) {
+    if (Node* base = child(button, "base")) base->setOpacity(static_cast<std::uint8_t>(opacity));
+}
+
+void BoardPageBase::wobbleImage(LudoColor color) {
+    Node* panel = getPlayerNode(color);
+    Node* shadow = child(panel, "imageshadow");
+    Node* image = child(panel, "imageBase");
+    if (!shadow || !image) return;
+    for (Node* node : {shadow, image}) {
+        node->runAction(Sequence::create(ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 1.f)));
+    }
+}
+
+void BoardPageBase::updateRolledNumber(Player* player) {
+    if (!player) return;
+    const LudoColor color = player->getPlayerColor();
+    Node* panel = getPlayerNode(color);
+    if (!panel) return;
+    if (player->isRolledNumberEmpty()) {
+        setRollAndNameView(panel, true);
+        return;
+    }
+    const ValueVector numbers = player->getAllRolledNumbers();
+    Node* strip = child(panel, "rolledNumbers");
+    if (strip) {
+        bool filled = false;
+        for (std::size_t j = 1; j <= 5; ++j) {
+            auto* slot = childAs<Sprite>(strip, "roll" + std::to_string(j));
+            if (!slot) continue;
+            if (j <= numbers.size()) {
+                showFrame(slot, diceFace(color, numbers[j - 1].asInt()));
+                slot->setVisible(true);
+                filled = true;
+            } else {
+                slot->setVisible(false);
+            }
+        }
+        if (filled) strip->setVisible(true);
+    }
+    if (strip || looks.namesHideWithoutStrip) setRollAndNameView(panel, false);
+}
+
+// --- tokens
+
+void BoardPageBase::togglePieces(LudoColor color, const ValueVector& tokens, bool interactive) {
+    Node* board = getBoardNode();
+    if (!board || !Color::isSeat(color)) return;
+    for (int i = 1; i <= 4; ++i) {
+        if (auto* token = childAs<ui::Widget>(board, ViewUtils::getPieceName(color, i))) {
+            enablePiece(token, color, listed(tokens, i), interactive);
+        }
+    }
+}
+
+Sprite* BoardPageBase::arrowOf(ui::Widget* token) const {
+    const int tag = token ? token->getTag() : 0;
+    return (tag >= 1 && tag <= 4) ? pieceArrows[tag - 1].get() : nullptr;
+}
+
+void BoardPageBase::markPiece(ui::Widget* token, LudoColor color, bool withArrow, bool restartPulse) {
+    if (Node* ring = child(token, "circle")) {
+        if (restartPulse) ring->stopAllActions();
+        ring->runAction(RepeatForever::create(Sequence::create(
+            TintTo::create(0.5f, ViewUtils::getPieceHighlightColor(color)), TintTo::create(0.5f, Color3B::WHITE))));
+    }
+    Sprite* arrow = withArrow ? arrowOf(token) : nullptr;
+    if (!arrow) return;
+    // The page holds the arrow, so it survives leaving its last token.
+    arrow->removeFromParent();
+    arrow->setPosition(10.f, 25.f);
+    token->addChild(arrow, 999);
+    arrow->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.3f, Vec2(0.f, 2.5f))),
+                                                            backOut(MoveBy::create(0.3f, Vec2(0.f, -2.5f))))));
+}
+
+void BoardPageBase::unmarkPiece(ui::Widget* token, LudoColor color) {
+    if (Node* ring = child(token, "circle")) {
+        ring->stopAllActions();
+        ring->setColor(ViewUtils::getPieceHighlightColor(color));
+    }
+    if (Sprite* arrow = arrowOf(token)) arrow->removeFromParent();
+}
+
+void BoardPageBase::unhighlightPieces(LudoColor color) { togglePieces(color, ValueVector(), true); }
+
+void BoardPageBase::toggleAllPieces(bool visible, int players) {
+    Node* board = getBoardNode();
+    if (!board) return;
+    std::vector<LudoColor> seated;
+    if (players == 4) seated = {Color::BLUE, Color::GREEN, Color::RED, Color::YELLOW};
+    else if (players == 2) seated = {Color::RED, Color::YELLOW};
+    else if (players == 3) seated = {Color::GREEN, Color::RED, Color::YELLOW};
+    for (LudoColor color : seated) {
+        for (int n = 1; n <= 4; ++n) {
+            if (Node* token = child(board, ViewUtils::getPieceName(color, n))) token->setVisible(visible);
+        }
+    }
+}
+
+void BoardPageBase::hideTooltip(bool publishChoice, int number, int token) {
+    if (!tooltipNode || !tooltipInverseButton) return;
+    tooltipNode->setVisible(false);
+    tooltipInverseButton->setEnabled(false);
+    if (publishChoice) {
+        publish(Events::EVENT_PLAYER_NUM_SELECTED,
+                Value(ValueMap{{"NM", Value(number)}, {"TK", Value(token)}, {"color", Value(tooltipNode->getTag())}}));
+    }
+    if (looks.hideDisablesNumbers) {
+        Node* base = child(tooltipNode, "base");
+        for (int i = 1; i <= 6; ++i) {
+            if (auto* button = childAs<ui::Widget>(base, "num" + std::to_string(i) + looks.numberSuffix)) {
+                button->setEnabled(false);
+            }
+        }
+    }
+    tooltipNode->setTag(-1);
+    tooltipToken = -1;
+}
+
+void BoardPageBase::hideNumberSelectionTooltip() { hideTooltip(false, 0, 0); }
+
+void BoardPageBase::highlightPieces(LudoColor color, const ValueVector& tokens, bool interactive) {
+    if (!Color::isSeat(color)) return;
+    if (looks.choiceResetsTooltip) {
+        hideTooltip(false, -1, -1);
+    } else {
+        if (tooltipNode) tooltipNode->setVisible(false);
+        if (tooltipInverseButton) tooltipInverseButton->setEnabled(false);
+    }
+    turnPointer(color, true);
+    togglePieces(color, tokens, interactive);
+}
+
+void BoardPageBase::onTokenSelected(int token, LudoColor color) {
+    if (!Color::isSeat(color)) return;
+    unhighlightPieces(color);
+    publish(Events::EVENT_PLAYER_TOKEN_SELECTED, Value(ValueMap{{"TK", Value(token)}, {"color", Value(color)}}));
+}
+
+void BoardPageBase::onNumberSelection(int number, int token) { hideTooltip(true, number, token); }
+
+void BoardPageBase::showToolTip(LudoColor color, const ValueVector& numbers, int token, bool interactive) {
+    if (!tooltipNode || !Color::isSeat(color)) return;
+    tooltipToken = token;
+    tooltipNode->setTag(color);
+    if (Node* base = child(tooltipNode, "base")) {
+        for (int i = 1; i <= 6; ++i) {
+            // The face is a sprite or a button of pictures; the tap may be taken by a button of
+            // its own drawn above it.
+            Node* face = child(base, "num" + std::to_string(i));
+            auto* button = childAs<ui::Widget>(base, "num" + std::to_string(i) + looks.numberSuffix);
+            if (!face || !button) continue;
+            showFrame(face, diceFace(color, i));
+            if (listed(numbers, i)) {
+                button->setEnabled(interactive);
+                face->setColor(Color3B::WHITE);
+                face->setOpacity(255);
+            } else {
+                button->setEnabled(false);
+                face->setColor(Color3B::GRAY);
+                face->setOpacity(155);
+            }
+        }
+    }
+    Node* board = getBoardNode();
+    Node* piece = child(board, ViewUtils::getPieceName(color, token));
+    if (!board || !piece || !rootNode) return;
+    const Vec2 world = board->convertToWorldSpace(piece->getPosition());
+    Vec2 target = rootNode->convertToNodeSpace(world) + Vec2(0.f, 10.f);
+    const float width = Director::getInstance()->getVisibleSize().width;
+    const float half = looks.tooltipHalfWidth;
+    // Near an edge the tooltip is pulled in and its mark shifted as much, so it still points
+    // at the token.
+    float shift = 0.f;
+    if (world.x > width - half) {
+        shift = world.x - (width - half);
+    } else if (world.x < half) {
+        shift = world.x - half;
+    }
+    target.x -= shift;
+    if (Node* marker = child(tooltipNode, "marke")) marker->setPosition(shift, marker->getPositionY());
+    tooltipNode->setPosition(target);
+    tooltipNode->setVisible(true);
+    if (tooltipInverseButton) tooltipInverseButton->setEnabled(interactive);
+}
+
+void BoardPageBase::playEmitterAnimation() {
+    if (emitter) {
+        emitter->stopSystem();
+        emitter->resetSystem();
+        emitter->setVisible(true);
+        emitter->start();
+    }
+    playSound("fireworks2.mp3");
+}
+
+void BoardPageBase::updatePiecesInGoal(LudoColor color, int count, Node* node) {
+    if (!Color::isSeat(color)) return;
+    Node* triangles = child(node ? node : rootNode, "homeTriangles");
+    const std::string name = colorWord(color) + "GoalReach";
+    Node* counter = child(triangles, name);
+    if (!counter) return;
+    ViewUtils::findAndSetText(triangles, name, std::to_string(count));
+    counter->setVisible(count >= kGoalCounterShown);
+}
+
+void BoardPageBase::updateZIndexOfFields() {
+    const int visibleHeight = static_cast<int>(Director::getInstance()->getVisibleSize().height);
+    for (auto& [field, view] : fieldViews) {
+        Node* box = view->getNode();
+        const float worldY = box->convertToWorldSpace(box->getPosition()).y;
+        box->setTag(static_cast<int>(static_cast<float>(visibleHeight) - worldY));
+    }
+}
+
+// --- token movement and stacking
+
+void BoardPageBase::movePiece(LudoColor color, const ValueVector& fields, int token, bool fast) {
+    Node* board = getBoardNode();
+    if (!board || !Color::isSeat(color)) return;
+    if (fields.empty() && !looks.emptyWalkReports) return;
+    Node* piece = child(board, ViewUtils::getPieceName(color, token));
+    if (!piece) return;
+    const float step = fast ? 0.15f : 0.3f;
+    piece->setScale(1.25f);
+    std::vector<FiniteTimeAction*> walk;
+    std::vector<FiniteTimeAction*> sounds;
+    int destination = 0;
+    for (const Value& field : fields) {
+        destination = field.asInt();
+        auto view = fieldViews.find(destination);
+        if (view == fieldViews.end()) continue;
+        Node* box = view->second->getNode();
+        walk.push_back(backOut(MoveTo::create(step, box->getPosition())));
+        sounds.push_back(CallFunc::create([] { playSound("steps.mp3"); }));
+        sounds.push_back(DelayTime::create(step));
+        piece->setLocalZOrder(box->getTag());
+    }
+    const std::string name = piece->getName();
+    walk.push_back(CallFunc::create([this, name, piece, destination, token, color] {
+        piece->setScale(1.f);
+        auto entry = pieceBoxes.find(name);
+        const int from = entry == pieceBoxes.end() ? -1 : entry->second;
+        pieceBoxes[name] = destination;
+        const ValueVector names = checkBoxOccupancy(from, destination);
+        const ValueMap payload{{"final", Value(destination)}, {"index", Value(token)}, {"color", Value(color)}};
+        if (!checkConflict(names, color, destination, payload)) {
+            publish(Events::EVENT_TOKEN_MOVEMENT_DONE, Value(payload));
+        }
+    }));
+    piece->runAction(Sequence::create(walk));
+    if (!sounds.empty()) piece->runAction(Sequence::create(sounds));
+}
+
+ValueVector BoardPageBase::checkBoxOccupancy(int fieldA, int fieldB) {
+    ValueVector onA;
+    ValueVector onB;
+    for (const auto& [name, field] : pieceBoxes) {
+        if (field == fieldA) {
+            onA.emplace_back(name);
+        } else if (field == fieldB) {
+            onB.emplace_back(name);
+        }
+    }
+    if (fieldA != -1 && !onA.empty()) checkPieceResize(onA, fieldA);
+    if (fieldB != -1) checkPieceResize(onB, fieldB);
+    return onB;
+}
+
+void BoardPageBase::checkPieceResize(const ValueVector& names, int field) {
+    Node* board = getBoardNode();
+    auto view = fieldViews.find(field);
+    const bool hasView = view != fieldViews.end();
+    const Vec2 anchor = hasView ? view->second->getNode()->getPosition() : Vec2::ZERO;
+    const bool alongX = !looks.stacksFollowRotation || !hasView || boardRotation == Color::RED ||
+                        boardRotation == Color::YELLOW;
+    const int n = static_cast<int>(names.size());
+    if (n == 0) return;
+    if (n == 1) {
+        if (Node* piece = child(board, names[0].asString())) {
+            piece->stopActionByTag(kSelectionActionTag);
+            piece->setScale(1.f);
+            if (hasView) piece->setPosition(anchor);
+        }
+        return;
+    }
+    // Odd counts sit at 0, -s, +s, -2s, ...; even counts at +s, -s, +2s, -2s, ...
+    const bool odd = n % 2 == 1;
+    const int step = odd ? 20 / n : 10 / n;
+    int c = odd ? 0 : 1;
+    int sign = 1;
+    for (const Value& name : names) {
+        const float offset = static_cast<float>(c * step * sign);
+        if (Node* piece = child(board, name.asString())) {
+            piece->stopActionByTag(kSelectionActionTag);
+            piece->setScale(0.65f);
+            piece->setPosition(alongX ? anchor + Vec2(offset, 0.f) : anchor + Vec2(0.f, offset));
+        }
+        if ((odd && sign == 1) || (!odd && sign == -1)) ++c;
+        sign = -sign;
+    }
+}
+
+bool BoardPageBase::checkConflict(const ValueVector& occupants, LudoColor mover, int field, const ValueMap& payload) {
+    if (BoardHelper::isOnGlobe(field) || BoardHelper::isOnStar(field) || BoardHelper::isOnGoal(field)) return false;
+    if (occupants.size() < 2) return false;
+    // Colour -> the first of its tokens here; a second token of that colour makes a block.
+    std::map<LudoColor, std::string> candidates;
+    std::vector<LudoColor> blocked;
+    std::vector<LudoColor> order;
+    for (const Value& occupant : occupants) {
+        const std::string name = occupant.asString();
+        const LudoColor color = ViewUtils::getGuesColorByName(name);
+        if (color == mover || !Color::isSeat(color)) continue;
+        if (candidates.count(color)) {
+            blocked.push_back(color);
+        } else {
+            candidates[color] = name;
+            order.push_back(color);
+        }
+    }
+    std::string victim;
+    for (LudoColor color : order) {
+        bool isBlocked = false;
+        for (LudoColor b : blocked) isBlocked = isBlocked || b == color;
+        // The occupants come in name order, so the last candidate has the colour word that
+        // comes last.
+        if (!isBlocked) victim = candidates[color];
+    }
+    if (victim.empty()) return false;
+    Node* piece = child(getBoardNode(), victim);
+    if (!piece) return false;
+    applyKill(ViewUtils::getGuesColorByName(victim), piece->getTag(), victim, payload);
+    return true;
+}
+
+void BoardPageBase::applyKill(LudoColor victimColor, int victimToken, const std::string& victimName,
+                              const ValueMap& payload) {
+    ValueMap report = payload;
+    report["killedcolor"] = Value(victimColor);
+    report["killedindex"] = Value(victimToken);
+    publish(Events::EVENT_PIECE_KILLED, Value(report));
+    auto entry = pieceBoxes.find(victimName);
+    if (entry == pieceBoxes.end()) return;
+    const int field = entry->second;
+    pieceBoxes.erase(entry);
+    checkBoxOccupancy(field, -1);
+}
+
+void BoardPageBase::movePieceToHome(LudoColor color, int token) {
+    Node* board = getBoardNode();
+    if (!board || !Color::isSeat(color)) return;
+    Node* spot = child(board, colorWord(color) + "space" + std::to_string(token));
+    Node* piece = child(board, ViewUtils::getPieceName(color, token));
+    if (!spot || !piece) return;
+    if (looks.homeStopsAll) {
+        piece->stopAllActions();
+    } else {
+        piece->stopActionByTag(kSelectionActionTag);
+    }
+    if (Node* ring = child(piece, "circle")) {
+        ring->stopAllActions();
+        ring->setColor(ViewUtils::getPieceHighlightColor(color));
+    }
+    piece->setScale(1.f);
+    piece->runAction(backOut(MoveTo::create(0.45f, spot->getPosition())));
+    piece->setLocalZOrder(spot->getTag() + 100);
+}
+
+void BoardPageBase::hidePiece(LudoColor color, int token) {
+    if (!Color::isSeat(color)) return;
+    if (Node* piece = child(getBoardNode(), ViewUtils::getPieceName(color, token))) piece->setVisible(false);
+}
+
+void BoardPageBase::updateAllPieces(const std::map<LudoColor, Player*>& players, bool stopAll) {
+    Node* board = getBoardNode();
+    if (!board) return;
+    pieceBoxes.clear();
+    for (const auto& [color, player] : players) {
+        if (!player || !Color::isSeat(color)) continue;
+        for (int n = 1; n <= 4; ++n) {
+            Node* token = child(board, ViewUtils::getPieceName(color, n));
+            Piece* piece = player->getPieceByIndex(n);
+            if (!token || !piece) continue;
+            if (stopAll) {
+                token->stopAllActions();
+            } else {
+                token->stopActionByTag(kSelectionActionTag);
+            }
+            token->setScale(1.f);
+            if (piece->isOnGoal()) {
+                token->setVisible(false);
+            } else if (piece->isHome()) {
+                if (Node* base = child(board, colorWord(color) + "space" + std::to_string(n))) {
+                    token->setPosition(base->getPosition());
+                    token->setLocalZOrder(base->getTag() + 100);
+                }
+                token->setVisible(true);
+            } else {
+                const int field = piece->getGlobalBoxIndex();
+                pieceBoxes[token->getName()] = field;
+                auto view = fieldViews.find(field);
+                if (view != fieldViews.end()) {
+                    token->setPosition(view->second->getNode()->getPosition());
+                    token->setLocalZOrder(view->second->getNode()->getTag() + 100);
+                    checkBoxOccupancy(field, -1);
+                }
+            }
+        }
+    }
+}
+
+// --- status display shared by both pages
+
+void BoardPageBase::updateTurns(LudoColor color, int missed) {
+    Node* lifeline = child(getPlayerNode(color), "lifeline");
+    for (int k = 1; k <= 3; ++k) {
+        Node* heart = child(lifeline, "heart" + std::to_string(k));
+        if (!heart) continue;
+        const bool lost = k <= missed;
+        heart->setColor(lost ? Color3B::GRAY : Color3B::GREEN);
+        heart->setScale(lost ? 0.35f : 0.5f);
+    }
+}
+
+void BoardPageBase::setResult(LudoColor color, int rank, int coins, int crowns) {
+    if (!Color::isSeat(color)) return;
+    Node* panel = child(rootNode, colorWord(color) + "Player");
+    if (!panel) return;
+    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
+        dice->setEnabled(false);
+        setDiceButtonOpacity(dice, 100);
+    }
+    if (Node* dice = child(panel, "dice")) dice->setVisible(false);
+    Node* result = child(panel, "resultNode");
+    if (!result) return;
+    result->setVisible(true);
+    ViewUtils::findAndSetText(result, "rank", std::to_string(rank));
+    Node* amount = child(result, "amount");
+    if (coins > 0) {
+        ViewUtils::findAndSetText(result, "amount", Globals::getShortNumber(coins) + " coins");
+    } else if (crowns > 0) {
+        ViewUtils::findAndSetText(result, "amount", Globals::getShortNumber(crowns) + " crown");
+    } else {
+        if (amount) amount->setVisible(false);
+        if (Node* rankText = child(result, "rank")) rankText->setPositionY(2.f);
+    }
+}
+
+void BoardPageBase::onPlayerLeft(LudoColor color) {
+    if (!Color::isSeat(color)) return;
+    if (Node* panel = getPlayerNode(color)) {
+        panel->setColor(Color3B::GRAY);
+        panel->runAction(ScaleTo::create(0.25f, 0.85f));
+    }
+    if (Node* left = child(child(rootNode, "leftNodes"), colorWord(color) + "Left")) left->setVisible(true);
+    for (int n = 1; n <= 4; ++n) {
+        movePieceToHome(color, n);
+        auto entry = pieceBoxes.find(ViewUtils::getPieceName(color, n));
+        if (entry == pieceBoxes.end()) continue;
+        const int field = entry->second;
+        pieceBoxes.erase(entry);
+        checkBoxOccupancy(field, -1);
+    }
+}
+
+void BoardPageBase::showChat(LudoColor color, const std::string& text) {
+    auto found = speechNodes.find(color);
+    if (found == speechNodes.end() || !found->second) return;
+    Node* speech = found->second;
+    ViewUtils::findAndSetText(speech, "message", text);
+    speech->stopAllActions();
+    speech->setScale(0.8f);
+    speech->setVisible(true);
+    speech->runAction(ScaleTo::create(0.25f, 1.f));
+    speech->runAction(Sequence::create(DelayTime::create(4.f), Hide::create()));
+}
+
+void BoardPageBase::setChatLayerDirty() {
+    if (chatLayer) chatLayer->setDirty();
+}
+
+void BoardPageBase::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
+    Gift* gift = ConfigController::sharedController()->getGiftById(giftId);
+    if (!gift || !gift->isValid()) return;
+    Node* start = child(getPlayerNode(from), "gift");
+    Node* target = child(getPlayerNode(to), "gift");
+    if (!start || !target) return;
+    Sprite* sprite = Sprite::createWithSpriteFrame(gift->getSpriteFrame());
+    if (!sprite) return;
+    addChild(sprite, 0);
+    sprite->setPosition(start->convertToWorldSpace(start->getPosition()));
+    sprite->setScale(1.f);
+    for (const char* pulsing : {"9", "11", "12", "4", "1"}) {
+        if (giftId == pulsing) {
+            sprite->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.9f))));
+            break;
+        }
+    }
+    sprite->runAction(Sequence::create(MoveTo::create(1.5f, target->convertToWorldSpace(target->getPosition())),
+                                       DelayTime::create(10.f), RemoveSelf::create()));
+}
+
+void BoardPageBase::popNotice(Node* notice, const Value& text, bool autoHide) {
+    const std::string shown = text.asString();
+    if (shown.empty() || !notice) return;
+    ViewUtils::findAndSetText(notice, "text", shown);
+    notice->stopAllActions();
+    notice->setVisible(true);
+    notice->setPositionY(-50.f);
+    notice->setOpacity(255);
+    notice->setScale(0.85f);
+    notice->runAction(Spawn::create(MoveBy::create(0.25f, Vec2(0.f, 64.f)), ScaleTo::create(0.25f, 1.f)));
+    if (autoHide) {
+        // The notice runs its own hiding, so a page that goes away takes it along.
+        notice->runAction(Sequence::create(DelayTime::create(4.f), CallFunc::create([notice] { hideNotice(notice); })));
+    }
+}
+
+void BoardPageBase::hideNotice(Node* notice) {
+    if (!notice) return;
+    notice->stopAllActions();
+    notice->setVisible(false);
+}
+
+// --- the undo offer
+
+void BoardPageBase::countUndo(const Looks::Count& count) {
+    AnalyticsController::sharedController()->count(count.group, 1, count.first, count.second, count.third, "", "");
+}
+
+void BoardPageBase::showUndoDiceRoll(LudoColor color, int number, int cost, const std::string& message) {
+    if (!undoDiceRollNode || !Color::isSeat(color)) return;
+    undoDiceRollNode->setVisible(true);
+    Node* view = child(child(undoDiceRollNode, "base"), "view1");
+    if (!view) return;
+    ViewUtils::findAndSetText(view, "message", message);
+    if (auto* no = childAs<ui::Widget>(view, "noBtn")) {
+        no->addClickEventListener([counted = looks.undoNo, color, number](Ref*) {
+            countUndo(counted);
+            playSound("press.mp3");
+            sendGameMessage(GAME_URI::UNDO_DICE_ROLL, ValueMap{{"UN", Value(false)}});
+            publish(Events::EVENT_UNDO_RESPONSE,
+                    Value(ValueMap{{"result", Value(number)}, {"color", Value(color)}, {"undo", Value(false)}}));
+        });
+    }
+    if (auto* yes = childAs<ui::Widget>(view, "yesBtn")) {
+        yes->addClickEventListener([this, color, number, cost](Ref*) {
+            // An offer left open after its turn ended must not take gems for an undo that the
+            // match no longer applies.
+            ActiveGame* game = BoardController::sharedController()->getActiveGame();
+            Player* active = game ? game->getActivePlayer() : nullptr;
+            const bool stillItsTurn = active && active->getPlayerColor() == color &&
+                                      (active->getPlayerState() == PLAYER_DICE_ROLL ||
+                                       active->getPlayerState() == PLAYER_TOKEN_SELECTION);
+            if (!stillItsTurn) {
+                hideUndoDiceRoll();
+                return;
+            }
+            User* user = UserController::sharedController()->getCurrentUser();
+            if (user && user->getPotions() >= cost) {
+                user->updatePotionCount(-cost, true);
+                countUndo(looks.undoYes);
+                playSound("chestopen.mp3");
+                sendGameMessage(GAME_URI::UNDO_DICE_ROLL, ValueMap{{"UN", Value(true)}});
+                publish(Events::EVENT_UNDO_RESPONSE,
+                        Value(ValueMap{{"result", Value(number)}, {"color", Value(color)}, {"undo", Value(true)}}));
+            } else {
+                countUndo(looks.undoNoGems);
+                playSound("press.mp3");
+                PopupController::sharedController()->openShopPopup("Not Enough Gems", NodeNames::DIAMOND_SHOP);
+            }
+        });
+        ViewUtils::findAndSetText(yes, "cost", std::to_string(cost));
+    }
+}
+
+void BoardPageBase::hideUndoDiceRoll() {
+    if (undoDiceRollNode) undoDiceRollNode->setVisible(false);
+}

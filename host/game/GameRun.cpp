@@ -1,0 +1,232 @@
+#include "game/GameRun.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "Core/Globals.h"
+#include "HostSignals.h"
+#include "Core/Singleton.h"
+#include "Network/NetworkSettings.h"
+#include "Popups/PopupController.h"
+#include "Profile/ProfileSettings.h"
+#include "Shell/LoadingScene.h"
+#include "Shell/MainScene.h"
+#include "Shell/SceneController.h"
+#include "Shell/StateMachineController.h"
+#include "engine/2d/Director.h"
+#include "engine/2d/Scene.h"
+#include "engine/ui/InputInjector.h"
+#include "support/GameTestServer.h"
+
+#ifdef LUDO_HOST_JVM
+#include <jni.h>
+
+#include "Shell/CrashlyticsLoader.h"
+#include "engine/jni/JniHelper.h"
+#endif
+
+namespace host {
+
+namespace {
+
+// What the scripted server answers the user-record request with.
+const char* const kUserRecord = R"({"id": "p-desktop", "name": "Guest", "coins": 2500, "potions": 5})";
+
+// While the game waits on the server, a virtual-clock run gives the socket real time to answer.
+constexpr auto kNetworkWait = std::chrono::milliseconds(5);
+
+// The payload on one line: the game writes it indented.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    bool skipping = false;
+    for (char c : text) {
+        if (c == '\n') {
+            skipping = true;
+            continue;
+        }
+        if (skipping && c == ' ') continue;
+        skipping = false;
+        out += c;
+    }
+    return out;
+}
+
+bool shown(const engine::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+LoadingScene* runningLoadingScene() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* loading = dynamic_cast<LoadingScene*>(child)) return loading;
+    }
+    return nullptr;
+}
+
+#ifdef LUDO_HOST_JVM
+HostLog* g_javaLog = nullptr;  // the run's log, for the host classes' print
+
+void JNICALL printFromJava(JNIEnv* env, jclass, jstring line) {
+    if (!g_javaLog || !line) return;
+    const char* chars = env->GetStringUTFChars(line, nullptr);
+    if (!chars) return;
+    g_javaLog->event("host-app", chars);
+    env->ReleaseStringUTFChars(line, chars);
+}
+
+// The host application's classes in a JVM of their own; false (and a log line) when it cannot start.
+bool startHostApplication(const HostOptions& options, HostLog& log) {
+    std::string classPath = std::string("-Djava.class.path=") + LUDO_HOST_APP_JAR;
+    std::string offline = std::string("-Dhostshell.offline=") + (options.offline ? "true" : "false");
+    JavaVMOption jvmOptions[] = {
+        {const_cast<char*>(classPath.c_str()), nullptr},
+        {const_cast<char*>(offline.c_str()), nullptr},
+        {const_cast<char*>("-Xrs"), nullptr},
+        {const_cast<char*>("-Xmx64m"), nullptr},
+        {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
+    };
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(sizeof jvmOptions / sizeof jvmOptions[0]);
+    args.options = jvmOptions;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+        log.problem("cannot start the JVM of the host application: the game runs without its host classes");
+        return false;
+    }
+    engine::JniHelper::setJavaVM(vm);
+    g_javaLog = &log;
+    jclass console = env->FindClass("org/hostshell/app/HostConsole");
+    JNINativeMethod print{const_cast<char*>("print"), const_cast<char*>("(Ljava/lang/String;)V"),
+                          reinterpret_cast<void*>(&printFromJava)};
+    if (!console || env->RegisterNatives(console, &print, 1) != JNI_OK) {
+        env->ExceptionClear();
+        log.problem("the host application's console cannot be bound");
+    }
+    if (console) env->DeleteLocalRef(console);
+    // As the activity does when it starts.
+    Java_org_hostshell_app_AppActivity_nativeInitCrashlytics(env, nullptr);
+    log.event("host", std::string("host application classes loaded") + (options.offline ? "; the device is offline" : "") +
+                          "; crash reporter " +
+                          (Globals::crashlytics_global_context.load() ? "loaded" : "not loaded (no " +
+                                                                                    CrashlyticsLoader::getLibraryName() +
+                                                                                    ")"));
+    return true;
+}
+#endif
+
+}  // namespace
+
+struct GameRun::Parts {
+    HostLog* log = nullptr;
+    bool autoplay = false;
+    std::unique_ptr<test_support::GameTestServer> server;
+    std::string pageName;
+    int popupLevels = 0;
+    const LoadingScene* tappedGuestOn = nullptr;
+    const LoadingScene* tappedOfflineOn = nullptr;
+};
+
+GameRun::GameRun(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
+
+GameRun::~GameRun() {
+#ifdef LUDO_HOST_JVM
+    g_javaLog = nullptr;
+#endif
+}
+
+std::unique_ptr<GameRun> GameRun::start(const HostOptions& options, HostLog& log) {
+    auto parts = std::make_unique<Parts>();
+    parts->log = &log;
+    parts->autoplay = options.autoplay;
+#ifdef LUDO_HOST_JVM
+    startHostApplication(options, log);
+#else
+    log.event("host", "built without the host application's classes: the device reports no network");
+#endif
+    if (!options.server.empty()) {
+        NetworkSettings::setGameServerUrl(options.server);
+        log.event("host", "game server " + options.server);
+    } else {
+        auto server = std::make_unique<test_support::GameTestServer>();
+        HostLog* target = &log;
+        server->on("jo", [target](test_support::GameTestServer& s, const test_support::GameTestServer::Envelope& e) {
+            target->event("server", "received \"jo\" " + oneLine(e.payloadText));
+            s.reply(e, "JO", "");
+            target->event("server", "sent \"JO\"");
+        });
+        server->on("us/ug", [target](test_support::GameTestServer& s, const test_support::GameTestServer::Envelope& e) {
+            target->event("server", "received \"us\"/\"ug\" " + oneLine(e.payloadText));
+            s.reply(e, "us", "UR", kUserRecord);
+            target->event("server", std::string("sent \"us\"/\"UR\" ") + kUserRecord);
+        });
+        for (const char* route : {"us", "ga"}) {
+            server->on(route, [target](test_support::GameTestServer&, const test_support::GameTestServer::Envelope& e) {
+                target->event("server", "received \"" + e.route + "\"/\"" + e.payloadType + "\" (not answered)");
+            });
+        }
+        NetworkSettings::setGameServerUrl(server->url());
+        // A run against the scripted server reaches no real server: no stats uploads either.
+        ProfileSettings::setStatsUrl("");
+        log.event("host", "scripted game server at " + server->url() + "; stats uploads off");
+        parts->server = std::move(server);
+    }
+    // The JVM and the scripted server put their own handling on some signals (the server ignores
+    // SIGPIPE): the host's stop signals come back.
+    installStopSignals();
+    return std::unique_ptr<GameRun>(new GameRun(std::move(parts)));
+}
+
+HostLoop::BetweenFrames GameRun::betweenFrames() {
+    Parts* parts = _parts.get();
+    return [parts](double) {
+        if (Singleton<SceneController>::exists()) {
+            MainScene* main = SceneController::sharedController()->getMainScene();
+            const std::string name = main ? main->getPageName() : std::string();
+            if (name != parts->pageName) {
+                parts->pageName = name;
+                if (!name.empty()) parts->log->event("page", "shown \"" + name + "\"");
+            }
+        }
+        if (Singleton<PopupController>::exists()) {
+            const int levels = PopupController::sharedController()->getOpenCount();
+            if (levels != parts->popupLevels) {
+                parts->popupLevels = levels;
+                parts->log->event("popup", std::to_string(levels) + " level(s) open");
+            }
+        }
+        if (Singleton<StateMachineController>::exists() &&
+            StateMachineController::sharedController()->getCurrentState() == AppState::PLAYER_LOAD) {
+            std::this_thread::sleep_for(kNetworkWait);
+        }
+        if (!parts->autoplay) return;
+        LoadingScene* loading = runningLoadingScene();
+        engine::Node* panel = loading ? loading->getLoginPanel() : nullptr;
+        if (!panel || !shown(panel)) return;
+        engine::InputInjector finger;
+        if (parts->tappedGuestOn != loading) {
+            if (engine::Node* guest = panel->getChildByName(LoadingScene::kGuestButton);
+                guest && finger.tapNode(guest) == engine::InputInjector::TapResult::TAPPED) {
+                parts->tappedGuestOn = loading;
+                parts->log->event("autoplay", "tapped \"play as guest\"");
+            }
+            return;
+        }
+        // Guest play went nowhere (no network): the offline button, when the player has one.
+        if (parts->tappedOfflineOn == loading) return;
+        engine::Node* offline = loading->getChildByName(LoadingScene::kOfflineButton);
+        if (offline && shown(offline) && finger.tapNode(offline) == engine::InputInjector::TapResult::TAPPED) {
+            parts->tappedOfflineOn = loading;
+            parts->log->event("autoplay", "tapped \"offline\"");
+        }
+    };
+}
+
+}  // namespace host
