@@ -418,6 +418,7 @@ std::size_t Node::getNumberOfRunningActions() const {
 struct Node::ChildWalk {
     ChildWalk* outer = nullptr;
     std::vector<RefPtr<Node>> held;
+    Node* current = nullptr;  // the child of the list being visited by this walk
     bool copied = false;
 };
 
@@ -432,9 +433,9 @@ void Node::childrenChanging() {
 void Node::visit() {
     if (!_visible) return;
     RenderTexture* target = RenderTexture::current();
-    // Below a walking parent this node is held by the parent's list or by its walk's copy;
-    // a walk that starts here holds its own root.
-    const bool held = _parent && _parent->_walk;
+    // Visited by its parent's walk, this node is held by the parent's list or by the walk's
+    // copy of it; a walk that starts here (or anywhere else) holds its own root.
+    const bool held = _parent && _parent->_walk && _parent->_walk->current == this;
     // Most nodes are leaves below a walking parent: nothing to hold, walk or count.
     if (!target && held && _children.empty()) {
         draw();
@@ -460,12 +461,17 @@ void Node::visitTree(RenderTexture* target, bool held) {
     for (; i < count; ++i) {
         Node* child = childAt(i);
         if (child->getLocalZOrder() >= 0) break;
-        if (child->_parent == this) child->visit();
+        if (child->_parent != this) continue;
+        walk.current = child;
+        child->visit();
     }
+    walk.current = nullptr;
     draw();
     for (; i < count; ++i) {
         Node* child = childAt(i);
-        if (child->_parent == this) child->visit();
+        if (child->_parent != this) continue;
+        walk.current = child;
+        child->visit();
     }
     _walk = walk.outer;
     if (clip) target->popClip();

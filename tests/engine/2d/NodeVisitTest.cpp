@@ -100,4 +100,24 @@ TEST_F(NodeVisitTest, AWalkHoldsItsRootWhenTheLastOtherReferenceGoes) {
     EXPECT_EQ(journal, (Journal{"r", "c"}));
 }
 
+TEST_F(NodeVisitTest, ANodeVisitedFromADrawHoldsItselfThoughItsParentIsWalking) {
+    Journal journal;
+    RefPtr<Node> parent(Node::create());
+    auto* a = DrawProbe::create(&journal, "a");
+    parent->addChild(a);
+    AutoreleasePool::getInstance()->clear();
+    a->onDraw = [&journal, p = parent.get()] {
+        // Added under the walk (after the walk's copy was taken), held by the list alone.
+        auto* n = DrawProbe::create(&journal, "n");
+        n->addChild(DrawProbe::create(&journal, "m"));
+        p->addChild(n);
+        AutoreleasePool::getInstance()->clear();
+        n->onDraw = [n] { n->removeFromParent(); };
+        n->visit();
+    };
+    parent->visit();
+    EXPECT_EQ(journal, (Journal{"a", "n", "m"}));
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
 }  // namespace
