@@ -78,6 +78,7 @@ def main():
         "activity.png": (32, 32, (200, 200, 200)),
         "gem.png": (24, 24, (120, 40, 200)),
         "coin.png": (24, 24, (240, 190, 30)),
+        "crown.png": (24, 24, (250, 210, 60)),
         "star.png": (16, 16, (255, 230, 60)),
         "empty.png": (4, 4, (0, 0, 0)),
         "roundbtnalizarin.9.png": (60, 30, (230, 76, 60)),
@@ -102,6 +103,10 @@ def main():
         "marker.png": (12, 8, (250, 240, 220)),
         "chatbtn.png": (30, 30, (90, 160, 230)),
         "chatoff.png": (12, 12, (200, 40, 40)),
+        # The Snakes-and-Ladders board: a box (tinted per box), a ladder and a snake 100 high.
+        "ssbox.png": (26, 26, (255, 255, 255)),
+        "ladder.png": (12, 100, (160, 110, 60)),
+        "snake.png": (10, 100, (90, 170, 60)),
     }
     for colour, rgb in COLOURS.items():
         ui["token/%s.png" % colour] = (16, 16, rgb)
