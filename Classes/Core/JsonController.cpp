@@ -71,16 +71,46 @@ std::string jsonText(const std::string& text) {
     return out;
 }
 
+// Most texts are already what the writer puts out (no NUL, valid UTF-8): those are written
+// from their own bytes.
+bool writtenAsIs(const std::string& text) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = engine::utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 void writeText(JsonController::Writer& writer, const std::string& text) {
+    if (writtenAsIs(text)) {
+        writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        return;
+    }
     const std::string valid = jsonText(text);
     writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+
+void writeKey(JsonController::Writer& writer, const std::string& key) {
+    if (writtenAsIs(key)) {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        return;
+    }
+    const std::string validKey = jsonText(key);
+    writer.Key(validKey.data(), static_cast<rapidjson::SizeType>(validKey.size()));
 }
 
 void writeObject(JsonController::Writer& writer, const ValueMap& map) {
     writer.StartObject();
     for (const auto& [key, member] : map) {
-        const std::string validKey = jsonText(key);
-        writer.Key(validKey.data(), static_cast<rapidjson::SizeType>(validKey.size()));
+        writeKey(writer, key);
         JsonController::recurseRapidJson(writer, member);
     }
     writer.EndObject();
@@ -92,20 +122,49 @@ void writeArray(JsonController::Writer& writer, const ValueVector& vector) {
     writer.EndArray();
 }
 
+// The calling thread's buffer and writer, kept from one text to the next; one that grew very
+// large is let go after use.
+struct ThreadWriter {
+    rapidjson::StringBuffer buffer;
+    JsonController::Writer writer{buffer};
+
+    JsonController::Writer& start() {
+        buffer.Clear();
+        writer.Reset(buffer);
+        return writer;
+    }
+    std::string take() {
+        std::string text(buffer.GetString(), buffer.GetSize());
+        if (buffer.GetSize() > kKeep) {
+            buffer.Clear();
+            buffer.ShrinkToFit();
+        }
+        return text;
+    }
+    static constexpr std::size_t kKeep = 1 << 20;
+};
+
+ThreadWriter& threadWriter() {
+    thread_local ThreadWriter writer;
+    return writer;
+}
+
 }  // namespace
 
 std::string JsonController::getJsonStringFromValueMap(const ValueMap& map) {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writeObject(writer, map);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    ThreadWriter& out = threadWriter();
+    writeObject(out.start(), map);
+    return out.take();
 }
 
 std::string JsonController::getJsonStringFromValueVector(const ValueVector& vector) {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writeArray(writer, vector);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    ThreadWriter& out = threadWriter();
+    writeArray(out.start(), vector);
+    return out.take();
+}
+
+void JsonController::writeValueMap(Writer& writer, const ValueMap& map) {
+    writeObject(writer, map);
 }
 
 void JsonController::recurseRapidJson(Writer& writer, const Value& value) {
@@ -123,7 +182,7 @@ void JsonController::recurseRapidJson(Writer& writer, const Value& value) {
             break;
         }
         case Value::Type::BOOLEAN: writer.Bool(value.asBool()); break;
-        case Value::Type::STRING: writeText(writer, value.asString()); break;
+        case Value::Type::STRING: writeText(writer, value.getStringRef()); break;
         case Value::Type::VECTOR: writeArray(writer, value.asValueVector()); break;
         case Value::Type::MAP: writeObject(writer, value.asValueMap()); break;
         case Value::Type::INT_KEY_MAP:
@@ -146,9 +205,12 @@ bool JsonController::parseDocument(const std::string& text, rapidjson::Document&
 }
 
 Value JsonController::getValueFromJson(const std::string& text) {
-    rapidjson::Document document;
-    if (!parseDocument(text, document)) return Value::Null;
-    return parseValueFromJsonValue(document);
+    // Straight into the value tree, as the document of parseDocument would turn into it.
+    engine::JsonReadOptions options;
+    options.maxDepth = kMaxDepth;
+    Value value;
+    engine::readJson(text.data(), text.size(), value, options);
+    return value;
 }
 
 Value JsonController::parseValueFromJsonValue(const rapidjson::Value& json) {

@@ -24,6 +24,8 @@ public:
     static std::string getJsonStringFromValueVector(const engine::ValueVector& vector);
     // Writes one value. Null and non-finite numbers become null, so the text is always valid JSON.
     static void recurseRapidJson(Writer& writer, const engine::Value& value);
+    // The text of getJsonStringFromValueMap into the writer (one value, or a member's value).
+    static void writeValueMap(Writer& writer, const engine::ValueMap& map);
 
     // The whole text as one JSON document: nothing but white space after the root, at most
     // kMaxDepth levels of arrays and objects, parsed without recursion; every number reads as

@@ -19,6 +19,9 @@ class IPacket : public engine::Node {
 public:
     static IPacket* createSendPacket(const std::string& route, const std::string& payloadType, std::int32_t seq,
                                      const engine::ValueMap& payload);
+    // The same, taking the payload over without a copy (the caller's map is left empty).
+    static IPacket* createSendPacket(const std::string& route, const std::string& payloadType, std::int32_t seq,
+                                     engine::ValueMap&& payload);
     // Null for an empty, malformed or too deeply nested text (JsonController::parseDocument),
     // and for one that is not an envelope (deserialize says why on standard output).
     static IPacket* createReceivedPacket(const std::string& text);

@@ -55,6 +55,7 @@ void ActionManager::removeSlot(Entry* entry, std::size_t index, std::vector<Ref*
     _running.erase(slot.action);
     toRelease.push_back(slot.action);
     slot.action = nullptr;
+    _compactPending = true;
     --entry->live;
     dropEntryIfEmpty(entry, toRelease);
 }
@@ -64,10 +65,12 @@ void ActionManager::dropEntryIfEmpty(Entry* entry, std::vector<Ref*>& toRelease)
     _byTarget.erase(entry->target);
     toRelease.push_back(entry->target);
     entry->target = nullptr;
+    _compactPending = true;
 }
 
 void ActionManager::compact() {
-    if (_updating) return;
+    if (_updating || !_compactPending) return;
+    _compactPending = false;
     auto dead = std::remove_if(_entries.begin(), _entries.end(), [](Entry* e) {
         if (e->target) return false;
         delete e;

@@ -75,6 +75,7 @@ private:
     std::unordered_set<const Action*> _running;
     std::uint64_t _updateCount = 0;
     bool _updating = false;
+    bool _compactPending = false;  // a slot or entry was emptied since the last compaction
 };
 
 }  // namespace engine

@@ -99,6 +99,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->_parent = this;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextArrival();
+    childrenChanging();
     _children.push_back(child);
     _childrenDirty = true;
     if (_cascadeOpacity) applyCascadeOpacityTo(child);
@@ -124,6 +125,7 @@ const std::vector<Node*>& Node::getChildren() {
 
 void Node::sortAllChildren() {
     if (!_childrenDirty) return;
+    childrenChanging();
     std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         return a->_localZOrder != b->_localZOrder ? a->_localZOrder < b->_localZOrder
                                                   : a->_orderOfArrival < b->_orderOfArrival;
@@ -175,6 +177,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     // The exit hooks may have moved it already.
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
+    childrenChanging();
     _children.erase(it);
     child->_parent = nullptr;
     if (_cascadeOpacity) child->updateDisplayedOpacity(255);
@@ -409,23 +412,68 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 // --- drawing
 
+// A visit walks the children in place. Only when the list changes under the walk (a child's
+// visit adds, removes or reorders siblings) does the walk take a held copy of the list as it
+// was, so it keeps its order and a node removed meanwhile stays alive until the walk ends.
+struct Node::ChildWalk {
+    ChildWalk* outer = nullptr;
+    std::vector<RefPtr<Node>> held;
+    Node* current = nullptr;  // the child of the list being visited by this walk
+    bool copied = false;
+};
+
+void Node::childrenChanging() {
+    for (ChildWalk* walk = _walk; walk; walk = walk->outer) {
+        if (walk->copied) continue;
+        walk->held = retainedCopy(_children);
+        walk->copied = true;
+    }
+}
+
 void Node::visit() {
     if (!_visible) return;
     RenderTexture* target = RenderTexture::current();
+    // Visited by its parent's walk, this node is held by the parent's list or by the walk's
+    // copy of it; a walk that starts here (or anywhere else) holds its own root.
+    const bool held = _parent && _parent->_walk && _parent->_walk->current == this;
+    // Most nodes are leaves below a walking parent: nothing to hold, walk or count.
+    if (!target && held && _children.empty()) {
+        draw();
+        return;
+    }
+    visitTree(target, held);
+}
+
+void Node::visitTree(RenderTexture* target, bool held) {
     if (target) target->noteVisit();
-    RefPtr<Node> hold(this);
+    RefPtr<Node> hold;
+    if (!held) hold = this;
     const bool clip = target && isClippingEnabled();
     if (clip) target->pushClip(getNodeToWorldTransform().apply(Rect(0.f, 0.f, _contentSize.width, _contentSize.height)));
+    if (_childrenDirty) sortAllChildren();
+    ChildWalk walk;
+    walk.outer = _walk;
+    _walk = &walk;
+    const std::size_t count = _children.size();
+    const auto childAt = [&](std::size_t i) { return walk.copied ? walk.held[i].get() : _children[i]; };
     // Children below z-order 0 go under their parent, the others over it.
-    const auto children = retainedCopy(getChildren());
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        if (children[i]->_parent == this) children[i]->visit();
+    for (; i < count; ++i) {
+        Node* child = childAt(i);
+        if (child->getLocalZOrder() >= 0) break;
+        if (child->_parent != this) continue;
+        walk.current = child;
+        child->visit();
     }
+    walk.current = nullptr;
     draw();
-    for (; i < children.size(); ++i) {
-        if (children[i]->_parent == this) children[i]->visit();
+    for (; i < count; ++i) {
+        Node* child = childAt(i);
+        if (child->_parent != this) continue;
+        walk.current = child;
+        child->visit();
     }
+    _walk = walk.outer;
     if (clip) target->popClip();
 }
 

@@ -15,6 +15,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class EventDispatcher;
+class RenderTexture;
 class Scene;
 class Sprite;
 class Touch;
@@ -228,10 +229,17 @@ private:
     void applyCascadeOpacityTo(Node* child) const;
     void applyCascadeColorTo(Node* child) const;
     bool isAncestorOf(const Node* node) const;
+    // visit past its leaf fast path (kept apart, so a leaf costs no stack frame).
+    void visitTree(RenderTexture* target, bool held);
+    // Called before _children changes: every visit walking it takes its held copy then.
+    void childrenChanging();
 
     Node* _parent = nullptr;
     std::vector<Node*> _children;
     bool _childrenDirty = false;
+    // The innermost visit under way over this node's children, or null.
+    struct ChildWalk;
+    ChildWalk* _walk = nullptr;
     std::uint64_t _orderOfArrival = 0;
 
     std::string _name;

@@ -43,6 +43,7 @@ RenderTexture::RenderTexture() = default;
 RenderTexture::~RenderTexture() {
     auto& stack = drawingStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    noteStackChanged();
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height) {
@@ -67,6 +68,7 @@ void RenderTexture::begin() {
     _clips.clear();
     _visited = 0;
     drawingStack().push_back(this);
+    noteStackChanged();
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -79,12 +81,13 @@ void RenderTexture::end() {
     _drawing = false;
     auto& stack = drawingStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    noteStackChanged();
     if (_texture) _texture->initWithData(_pixels.data(), _pixels.size(), _width, _height);
 }
 
-RenderTexture* RenderTexture::current() {
+void RenderTexture::noteStackChanged() {
     auto& stack = drawingStack();
-    return stack.empty() ? nullptr : stack.back();
+    s_current = stack.empty() ? nullptr : stack.back();
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

@@ -59,8 +59,8 @@ public:
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
 
-    // Called by visited nodes while drawing.
-    static RenderTexture* current();
+    // Called by every visited node: inline, as the answer is nearly always null.
+    static RenderTexture* current() { return s_current; }
     void noteVisit() { ++_visited; }
 
     // --- painting, by the draw() of visited nodes. Each fills the part of the node's local
@@ -97,6 +97,9 @@ public:
     void draw() override {}
 
 private:
+    // The innermost begun render texture (the drawing stack's top), or null.
+    static inline RenderTexture* s_current = nullptr;
+    static void noteStackChanged();
     void blend(std::size_t offset, const Color4F& src);
 
     int _width = 0;

@@ -1,24 +1,11 @@
 #include "engine/base/Ref.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
 Ref::Ref() = default;
 Ref::~Ref() = default;
-
-void Ref::retain() {
-    assert(_referenceCount > 0 && "retain of a released object");
-    ++_referenceCount;
-}
-
-void Ref::release() {
-    assert(_referenceCount > 0 && "release of a released object");
-    if (--_referenceCount == 0) {
-        delete this;
-    }
-}
 
 Ref* Ref::autorelease() {
     AutoreleasePool::getInstance()->addObject(this);
@@ -39,6 +26,11 @@ void AutoreleasePool::clear() {
     pending.swap(_objects);
     for (Ref* object : pending) {
         object->release();
+    }
+    // The storage goes back for the next frame, so a frame that pools objects allocates nothing.
+    if (_objects.empty()) {
+        pending.clear();
+        _objects.swap(pending);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -15,8 +16,15 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
-    void release();
+    // Inline: every walk, hold and handover of an object goes through these.
+    void retain() {
+        assert(_referenceCount > 0 && "retain of a released object");
+        ++_referenceCount;
+    }
+    void release() {
+        assert(_referenceCount > 0 && "release of a released object");
+        if (--_referenceCount == 0) delete this;
+    }
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
 

@@ -81,6 +81,8 @@ public:
     double asDouble() const;
     bool asBool() const;
     std::string asString() const;
+    // The text of a STRING value without a copy; the empty text for every other kind.
+    const std::string& getStringRef() const { return _type == Type::STRING ? *_field.strVal : kEmptyText; }
 
     // A value of another kind gives an empty container and is left as it is: reading
     // never changes a value (writes through the non-const form of a wrong kind are lost).
@@ -97,6 +99,8 @@ public:
 
 private:
     void copyFrom(const Value& other);
+
+    static inline const std::string kEmptyText{};
 
     Type _type = Type::NONE;
     union Field {
