@@ -214,9 +214,11 @@ def root_node():
             {"kind": "sprite", "name": "spinnerSmall", "frame": "activity.png", "scale": 0.5},
             text("message", "Reconnecting...", [0, -30], 10)]}]})
     children.append({"name": "emitterHolder", "position": list(BOARD_CENTRE), "z": 400})
-    children.append({"name": "extramenu", "position": [280, 200], "children": [
-        button("chatOpenBtn", [0, 0], [30, 30], "chatbtn.png",
-               children=[{"kind": "sprite", "name": "enabled", "frame": "chatoff.png", "position": [15, 15],
+    # Off the board, between the top panels' buttons: on the board's arm it covered a track and a
+    # home-column field whatever the rotation, so a token there could not be tapped.
+    children.append({"name": "extramenu", "position": [155, 368], "children": [
+        button("chatOpenBtn", [0, 0], [20, 20], "chatbtn.png",
+               children=[{"kind": "sprite", "name": "enabled", "frame": "chatoff.png", "position": [10, 10],
                           "visible": False}])]})
     children.append({"name": "loudMessage", "position": [150, 200], "z": 450, "visible": False, "children": [
         {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 2.5]},

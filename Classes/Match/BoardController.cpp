@@ -30,6 +30,7 @@
 #include "Views/GameBoard.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
+#include "engine/ui/Button.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 
@@ -823,15 +824,239 @@ void BoardController::playerLeft(LudoColor color) {
 // ---------------------------------------------------------------------------------------------
 // Game messages
 
+namespace {
+
+constexpr const char* kReconnectingText = "Reconnecting. \nPlease Don't Quit.";
+constexpr float kReconnectInterval = 5.0f;
+constexpr int kReconnectAttemptsPerRun = 5;
+// The connection's attempt count past which a match against bots shown as online gives up.
+constexpr int kBotMatchConnectAttempts = 2;
+
+const Value& valueAt(const ValueMap& map, const char* key) {
+    auto it = map.find(key);
+    return it == map.end() ? Value::Null : it->second;
+}
+
+bool isGameState(std::int64_t s) {
+    switch (s) {
+        case GAME_STOPPED:
+        case GAME_SEARCHING:
+        case GAME_COUNTDOWN:
+        case GAME_RUNNING:
+        case GAME_ENDED:
+        case GAME_TOKEN_MOVING:
+        case GAME_TURN_HANDOVER:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool hasMap(const ValueMap& map, const char* key) {
+    auto it = map.find(key);
+    return it != map.end() && it->second.getType() == Value::Type::MAP;
+}
+
+}  // namespace
+
+LudoColor BoardController::colorOfSeatIndex(const Value& index, const char* what) const {
+    if (!_activeGame) return 0;
+    if (!isWholeNumber(index) || index.asLong() < 0 || index.asLong() > 3) {
+        log("match: %s for seat index %s dropped", what, index.getDescription().c_str());
+        return 0;
+    }
+    const LudoColor color = ViewUtils::allColors[static_cast<std::size_t>(index.asInt())];
+    if (!_activeGame->getPlayerByIndex(color)) {
+        log("match: %s for seat index %d, which has no seat, dropped", what, index.asInt());
+        return 0;
+    }
+    return color;
+}
+
+// A seat index given as text ("0".."3"), as the keys of a player list are.
+LudoColor BoardController::colorOfSeatKey(const std::string& key, const char* what) const {
+    if (key.size() != 1 || key[0] < '0' || key[0] > '3') {
+        log("match: %s for seat key '%s' dropped", what, key.c_str());
+        return 0;
+    }
+    return colorOfSeatIndex(Value(key[0] - '0'), what);
+}
+
 void BoardController::sendPacket(const std::string& uri, const ValueMap& payload, bool numbered) {
     if (!_activeGame || !_activeGame->isLive()) return;
     const int seq = numbered ? ++_sentSeq : 0;
     NetworkController::sharedController()->send(ROUTE_HEADER::GAME, uri, seq, payload);
 }
 
-// The numbered game messages of the server and their queue arrive with the live matches.
 void BoardController::onPacketReceive(IPacket* packet) {
-    if (packet) _receivedPayloadTypes.push_back(packet->getPayloadType());
+    if (!packet) return;
+    const std::string uri = packet->getPayloadType();
+    const ValueMap payload = packet->getPayload();
+    const int seq = packet->getSeqId();
+
+    const bool chat = uri == GAME_URI::GAME_MSG;
+    if (seq == _lastReceivedSeq + 1 || seq <= 1 || chat) {
+        if (!chat) _lastReceivedSeq = seq;
+    } else {
+        // A gap, a repeat or an older number: the copy may have gone wrong; the server's state wins.
+        countEvent("perform", "out_of_seq");
+        _lastReceivedSeq = 0;
+        if (_activeGame && !_isReconnecting) tryReconnect(Value::Null);
+        return;
+    }
+
+    if (uri == GAME_URI::ROOM_JOIN_ACK) {
+        onRoomJoinAck(payload);
+        return;
+    }
+    if (uri == GAME_URI::RECONNECT_ACK) {
+        breadcrumb("Reconnect ack");
+        unschedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin));
+        _isReconnecting = false;
+        _reconnectAttempts = 0;
+        unschedule(ENGINE_SCHEDULE_SELECTOR(BoardController::tryReconnectWithDelay));
+        reconnect(payload);
+        return;
+    }
+    if (!_activeGame) return;
+
+    if (uri == GAME_URI::USER_JOIN) {
+        onUserJoin(payload);
+    } else if (uri == GAME_URI::DICE_ROLL || uri == GAME_URI::UNDO_DICE_ROLL || uri == GAME_URI::NEXT_TURN) {
+        pushToPendingActions(uri, Value(payload));
+    } else if (uri == GAME_URI::TOKEN_SELECT || uri == GAME_URI::TOKEN_MOVE) {
+        if (!has(payload, "IN")) return;
+        const LudoColor color = colorOfSeatIndex(payload.at("IN"), uri.c_str());
+        if (!color) return;
+        ValueMap action = payload;
+        action["color"] = color;
+        pushToPendingActions(uri, Value(action));
+    } else if (uri == GAME_URI::TOKEN_HIDE) {
+        pushToPendingActions(uri, Value::Null);
+    } else if (uri == GAME_URI::LEFT || uri == GAME_URI::LEFT_REAL) {
+        onLeftMessage(payload);
+    } else if (chat) {
+        if (!hasAll(payload, {"IN", "MG"})) return;
+        const LudoColor color = colorOfSeatIndex(payload.at("IN"), "chat line");
+        if (color) onNewChatReceieved(color, payload.at("MG").asString());
+    } else if (uri == GAME_URI::GAME_GIFT) {
+        if (!hasAll(payload, {"IN", "TO", "GI"})) return;
+        const LudoColor from = colorOfSeatIndex(payload.at("IN"), "gift");
+        const Value& to = payload.at("TO");
+        if (!from || !isWholeNumber(to)) return;
+        onGiftReceive(from, to.asInt(), payload.at("GI").asString());
+    }
+}
+
+void BoardController::onRoomJoinAck(const ValueMap& payload) {
+    breadcrumb("Room Join Ack");
+    unschedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin));
+    if (!_isJoinPending) return;
+    _isJoinPending = false;
+    if (!has(payload, "IN") || !hasMap(payload, "CF") || !has(payload.at("CF").asValueMap(), "PP")) return;
+    const Value& index = payload.at("IN");
+    if (!isWholeNumber(index) || index.asLong() < 0 || index.asLong() > 3) {
+        log("match: join answer for seat index %s dropped", index.getDescription().c_str());
+        _isJoinPending = true;
+        schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin), kJoinRetryInterval);
+        return;
+    }
+    const PageExtra asked = _pageExtra;
+    _pageExtra.players = payload.at("CF").asValueMap().at("PP").asInt();
+    initNewGame(PageExtra(_pageExtra), true);
+    const LudoColor color = colorOfSeatIndex(index, "join answer");
+    if (!color) {
+        // The user's seat is not one of this room's: the answer is dropped and the join still waits.
+        _activeGame.reset();
+        _activeChat.reset();
+        _pageExtra = asked;
+        _isJoinPending = true;
+        schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin), kJoinRetryInterval);
+        return;
+    }
+    if (_gameBoard) _gameBoard->rotateBoard(color);
+    setState(GAME_SEARCHING);
+
+    const std::string roomId = has(payload, "RI") ? payload.at("RI").asString() : std::string();
+    if (has(payload, "RI")) {
+        UserLocalStorage::getInstance()->setLastRoomId(roomId);
+        _activeGame->setGameId(roomId);
+    }
+    if (_gameBoard) {
+        const ValueMap& extras = _pageExtra.extras;
+        auto type = extras.find("type");
+        auto text = extras.find("text");
+        if (type != extras.end() && type->second.asString() != "CREATE") {
+            _gameBoard->setToDefaultSearching("Waiting", "Waiting for others to join...");
+        } else if (type != extras.end() && has(payload, "RI")) {
+            _gameBoard->showLoudMessage("Waiting", "Share this code: " + roomId + "\n with friends and ask them to join",
+                                        true, nullptr);
+        } else if (type != extras.end()) {
+            _gameBoard->setToDefaultSearching("Error", "Error while creating room. Please try again.");
+        } else if (text != extras.end()) {
+            _gameBoard->setToDefaultSearching("Searching", text->second.asString());
+        } else {
+            _gameBoard->setToDefaultSearching("", "");
+        }
+    }
+
+    ValueMap me = UserController::sharedController()->getCurrentUser()->getValueMapInfo();
+    me["color"] = color;
+    setNewPlayer(color, me);
+    if (_activeChat) _activeChat->setMyChat(color);
+
+    if (!hasMap(payload, "PL")) return;
+    const ValueMap players = payload.at("PL").asValueMap();
+    for (const auto& entry : players) {
+        if (!_activeGame) return;
+        const LudoColor seat = colorOfSeatKey(entry.first, "joined player");
+        if (!seat || entry.second.getType() != Value::Type::MAP) continue;
+        ValueMap player = entry.second.asValueMap();
+        player["color"] = seat;
+        setNewPlayer(seat, player);
+    }
+}
+
+void BoardController::onUserJoin(const ValueMap& payload) {
+    if (!hasMap(payload, "PI")) return;
+    ValueMap player = payload.at("PI").asValueMap();
+    const LudoColor color = colorOfSeatIndex(valueAt(player, "IN"), "user join");
+    if (!color) return;
+    player["color"] = color;
+    setNewPlayer(color, player);
+    const Value& type = valueAt(player, "PT");
+    if (_activeGame && isWholeNumber(type) && type.asInt() == PLAYER_BOT) {
+        // The server seated a bot: from here on the device plays the match against bots.
+        _pageExtra.battleMode = Mode::BOTS;
+        _activeGame->setCurrGameExtra(PageExtra(_pageExtra));
+    }
+}
+
+void BoardController::onLeftMessage(const ValueMap& payload) {
+    if (has(payload, "IN")) {
+        const LudoColor color = colorOfSeatIndex(payload.at("IN"), "departure");
+        if (!color) return;
+        if (_activeGame->getState() == GAME_SEARCHING) {
+            _activeGame->removePlayer(color);
+            if (_gameBoard) _gameBoard->hidePlayer(color);
+            return;
+        }
+        Player* player = _activeGame->getPlayerByIndex(color);
+        if (!player || player->hasGameLeft()) return;
+        const std::string text = player->getName() + " left the game.";
+        // The page may be let go on the way (the match ends); hold it for its marks.
+        RefPtr<GameBoard> board = _gameBoard;
+        playerLeft(color);
+        if (board) {
+            board->onPlayerLeft(color);
+            board->showFloatingMessage(Value(text), true);
+        }
+        return;
+    }
+    if (has(payload, "TU")) {
+        const LudoColor color = colorOfSeatIndex(payload.at("TU"), "time-out");
+        if (color) playerTimeUpInternal(color);
+    }
 }
 
 void BoardController::pushToPendingActions(const std::string& uri, const Value& payload) {
@@ -841,20 +1066,276 @@ void BoardController::pushToPendingActions(const std::string& uri, const Value& 
 
 bool BoardController::tryPendingAction() {
     if (_pendingActions.empty() || !_activeGame || _activeGame->getState() == GAME_TOKEN_MOVING) return false;
-    // Applying a queued message belongs to the game messages; onPacketReceive queues none yet.
-    return false;
+    // A handler may drop the match (its end, a departure); the model lives to the end of this call.
+    RefPtr<ActiveGame> game = _activeGame;
+    const PendingServerAction action = _pendingActions.front();
+    const bool fast = _pendingActions.size() > 2;
+    const std::string& uri = action.uri;
+    const ValueMap& payload = mapOf(action.payload);
+
+    if (uri == GAME_URI::TOKEN_SELECT) {
+        if (_pendingActions.size() > 1 && _pendingActions[1].uri == GAME_URI::TOKEN_HIDE) {
+            // A token choice that the chooser's closing cancelled.
+            eraseTopPendingServerAction();
+            eraseTopPendingServerAction();
+            return tryPendingAction();
+        }
+        eraseTopPendingServerAction();
+        playerTokenSelected(action.payload, fast);
+        return true;
+    }
+    eraseTopPendingServerAction();
+    if (uri == GAME_URI::TOKEN_HIDE) {
+        onHideTooltip(Value::Null);
+    } else if (uri == GAME_URI::TOKEN_MOVE) {
+        playerTooltipNumberSelected(action.payload, fast);
+    } else if (uri == GAME_URI::DICE_ROLL && has(payload, "IN")) {
+        const LudoColor color = colorOfSeatIndex(payload.at("IN"), "dice roll");
+        if (!color) return true;
+        if (_nextTurnIndex != -1) {
+            // The server named the next player already and this roll is its: hand over at once.
+            _nextTurnIndex = color;
+            switchTurn(true);
+        }
+        if (!_activeGame) return true;
+        Player* player = _activeGame->getPlayerByIndex(color);
+        const Value& number = valueAt(payload, "NM");
+        if (player && isActive(player) && isWholeNumber(number) && number.asInt() >= DiceNumber::ONE &&
+            number.asInt() <= DiceNumber::SIX) {
+            player->reActivate();
+            player->updateRolledNumbers(number.asInt(), false);
+            if (_gameBoard) _gameBoard->showDiceResult(color, number.asInt(), player->isUser());
+        }
+    } else if (uri == GAME_URI::UNDO_DICE_ROLL && has(payload, "IN")) {
+        const LudoColor color = colorOfSeatIndex(payload.at("IN"), "undo");
+        Player* player = color ? _activeGame->getPlayerByIndex(color) : nullptr;
+        if (player) {
+            player->updateRolledNumbers(DiceNumber::SIX, false);
+            if (_gameBoard) _gameBoard->showDiceResult(color, DiceNumber::SIX, player->isUser());
+        }
+    } else if (uri == GAME_URI::NEXT_TURN && has(payload, "IN")) {
+        // A seat that is not in the match keeps the current player.
+        const LudoColor next = colorOfSeatIndex(payload.at("IN"), "next turn");
+        if (next) _nextTurnIndex = next;
+        const Value& timedOut = valueAt(payload, "TU");
+        if (isWholeNumber(timedOut) && timedOut.asLong() != -1) {
+            const LudoColor color = colorOfSeatIndex(timedOut, "time-out");
+            if (color) playerTimeUpInternal(color);
+        }
+    }
+    return true;
 }
 
 void BoardController::eraseTopPendingServerAction() {
     if (!_pendingActions.empty()) _pendingActions.erase(_pendingActions.begin());
 }
 
-// Resynchronisation belongs to the live matches; the listeners are in place for it.
-void BoardController::tryReconnect(Value) {}
+// ---------------------------------------------------------------------------------------------
+// Resynchronisation
 
-void BoardController::reconnectStart(Value) {}
+void BoardController::lockUsersTurn() {
+    Player* active = _activeGame ? _activeGame->getActivePlayer() : nullptr;
+    if (!active || !active->isUser() || !_gameBoard) return;
+    _gameBoard->playerDiceRoll(active->getPlayerColor(), false);
+    _gameBoard->unhighlightPieces(active->getPlayerColor());
+}
+
+void BoardController::tryReconnect(Value) {
+    if (!_activeGame || !_activeGame->isLive()) return;
+    _sentSeq = 1;
+    ++_reconnectAttempts;
+    _isReconnecting = true;
+    _lastReceivedSeq = 0;
+    if (_reconnectAttempts > 1 && _gameBoard) _gameBoard->showReconnectingLayer(kReconnectingText);
+    const SEL_SCHEDULE repeat = ENGINE_SCHEDULE_SELECTOR(BoardController::tryReconnectWithDelay);
+    if (!isScheduled(repeat)) schedule(repeat, kReconnectInterval);
+    sendPacket(GAME_URI::RECONNECT, ValueMap(), false);
+    setState(GAME_STOPPED);
+    lockUsersTurn();
+}
+
+void BoardController::tryReconnectWithDelay(float) {
+    if (_isReconnecting && _reconnectAttempts < kReconnectAttemptsPerRun) {
+        tryReconnect(Value::Null);
+        return;
+    }
+    _reconnectAttempts = 0;
+    _isReconnecting = false;
+    unschedule(ENGINE_SCHEDULE_SELECTOR(BoardController::tryReconnectWithDelay));
+}
 
 void BoardController::bulkUpdate(std::int64_t) { tryReconnect(Value::Null); }
+
+void BoardController::reconnectStart(Value attempt) {
+    if (!_activeGame) return;
+    const bool counted = isWholeNumber(attempt);
+    if (_activeGame->isLive()) {
+        if (counted && attempt.asInt() > 0 && _gameBoard) _gameBoard->showReconnectingLayer(kReconnectingText);
+        setState(GAME_STOPPED);
+        lockUsersTurn();
+        return;
+    }
+    if (_activeGame->getCurrGameMode() != Mode::BOTS || !counted || attempt.asInt() <= kBotMatchConnectAttempts) return;
+    setState(GAME_STOPPED);
+    if (Player* active = _activeGame->getActivePlayer()) {
+        if (_gameBoard) {
+            _gameBoard->playerDiceRoll(active->getPlayerColor(), false);
+            _gameBoard->unhighlightPieces(active->getPlayerColor());
+        }
+    }
+    PopupController::sharedController()->openGenericPopup(
+        "No Internet Connection", "Sorry, you have been disconnected.", "OK", "",
+        [] {
+            PopupController::sharedController()->closePopup(true);
+            BoardController::sharedController()->gameExit();
+        },
+        nullptr, true);
+}
+
+void BoardController::reconnect(const ValueMap& answer) {
+    countEvent("perform", "gamereconect");
+    _sentSeq = 1;
+    _nextTurnIndex = -1;
+    _pendingActions.clear();
+
+    if (has(answer, "ER") || !has(answer, "RI")) {
+        // An answer that names no room cannot be joined either.
+        if (!has(answer, "ER")) log("match: resynchronisation answer without a room, taken as an error");
+        const std::string text = has(answer, "ER") ? answer.at("ER").asString() : std::string();
+        PopupController::sharedController()->openGenericPopup(
+            "Disconnected", text, "OK", "",
+            [] {
+                PopupController::sharedController()->closePopup(true);
+                BoardController::sharedController()->gameExit();
+            },
+            nullptr, true);
+        return;
+    }
+    const std::string roomId = answer.at("RI").asString();
+    const ValueMap config = hasMap(answer, "CF") ? answer.at("CF").asValueMap() : ValueMap();
+
+    if (!_activeGame) {
+        if (!has(config, "PP")) return;
+        _pageExtra.players = config.at("PP").asInt();
+        if (has(config, "GT")) _pageExtra.variation = config.at("GT").asInt();
+        if (has(config, "RT")) _pageExtra.roomType = config.at("RT").asInt();
+        if (has(config, "CS")) _pageExtra.amount = config.at("CS").asInt();
+        if (has(config, "MO")) _pageExtra.battleMode = config.at("MO").asInt();
+        if (_pageExtra.roomType == Room::NONE && _pageExtra.amount > 0) {
+            for (const auto& tier : ConfigController::sharedController()->getRoomCosts()) {
+                if (isWholeNumber(tier.second) && tier.second.asInt() == _pageExtra.amount) {
+                    _pageExtra.roomType = Value(tier.first).asInt();
+                    break;
+                }
+            }
+        }
+        initNewGame(PageExtra(_pageExtra), false);
+        _activeGame->setGameId(roomId);
+        if (has(answer, "RD")) _activeGame->setRound(answer.at("RD").asInt());
+        UserLocalStorage::getInstance()->setLastRoomId(roomId);
+    }
+    if (!_gameBoard) return;
+    if (roomId != _activeGame->getGameId()) {
+        log("match: resynchronisation answer for room '%s' ignored", roomId.c_str());
+        return;
+    }
+    // Everything below may end the match; both live to the end of this call.
+    RefPtr<ActiveGame> game = _activeGame;
+    RefPtr<GameBoard> board = _gameBoard;
+    board->hideReconnectingLayer();
+    board->hideDiceSpinnerNode();
+    if (has(config, "PP")) game->setPlayerPopulation(config.at("PP").asInt());
+
+    LudoColor myColor = 0;
+    if (has(answer, "SI")) {
+        const Value& index = answer.at("SI");
+        if (isWholeNumber(index) && index.asLong() >= 0 && index.asLong() <= 3) {
+            myColor = ViewUtils::allColors[static_cast<std::size_t>(index.asInt())];
+            if (_activeChat) _activeChat->setMyChat(myColor);
+            board->rotateBoard(myColor);
+        } else {
+            log("match: resynchronisation with seat index %s: the board keeps its turn",
+                index.getDescription().c_str());
+        }
+    }
+    if (hasMap(answer, "PL")) {
+        const ValueMap players = answer.at("PL").asValueMap();
+        for (const auto& entry : players) {
+            if (_activeGame.get() != game.get()) return;
+            const LudoColor color = colorOfSeatKey(entry.first, "resynchronised player");
+            if (!color || entry.second.getType() != Value::Type::MAP) continue;
+            ValueMap player = entry.second.asValueMap();
+            player["color"] = color;
+            if (color == myColor) player["PT"] = static_cast<int>(PLAYER_USER);
+            setNewPlayer(color, player);
+            if (_activeGame.get() != game.get()) return;
+            Player* seat = game->getPlayerByIndex(color);
+            if (seat && seat->getRank() != -1) {
+                board->setResult(color, seat->getRank(), seat->getCoinWin(), seat->getCrownWin());
+            }
+        }
+        if (game->getState() == GAME_ENDED) return;
+    }
+    board->updateAllPieces(game->getAllPlayers(), true);
+    if (has(answer, "RS")) {
+        const Value& state = answer.at("RS");
+        if (isWholeNumber(state) && isGameState(state.asLong())) {
+            setState(static_cast<GameState>(state.asInt()));
+        } else {
+            log("match: resynchronisation with match state %s: the state stays", state.getDescription().c_str());
+        }
+    }
+
+    const Value& current = valueAt(answer, "CI");
+    if (isWholeNumber(current) && current.asLong() != -1) {
+        const LudoColor color = colorOfSeatIndex(current, "resynchronised turn");
+        Player* player = color ? game->getPlayerByIndex(color) : nullptr;
+        if (player && hasMap(answer, "TI")) {
+            const ValueMap turn = answer.at("TI").asValueMap();
+            const bool toRoll = valueAt(turn, "DA").asBool();
+            game->setPlayerTurn(color, toRoll ? PLAYER_DICE_ROLL : PLAYER_TOKEN_SELECTION);
+            if (_activeGame.get() != game.get()) return;
+            game->reconnectPlayer(color, turn);
+            board->updateRolledNumber(player);
+            if (valueAt(turn, "UN").asBool() && player->isUser()) {
+                board->showUndoDiceRoll(color, DiceNumber::SIX, player->getUndoRollCost(), kUndoOfferText);
+                countEvent("showundo", "");
+                if (auto* dice = board->getDiceButton(color)) dice->setEnabled(false);
+            }
+            if (!toRoll) {
+                if (auto* dice = board->getDiceButton(color)) dice->setEnabled(false);
+                const ValueVector movable = player->getMovablePieces();
+                if (!movable.empty()) highlightAndWait(player, movable);
+            }
+        }
+    }
+
+    const ValueMap& extras = _pageExtra.extras;
+    auto type = extras.find("type");
+    auto text = extras.find("text");
+    if (type != extras.end() && type->second.asString() == "CREATE") {
+        board->showLoudMessage("Waiting", "Share this code: " + game->getGameId() + "\n with friends and ask them to join",
+                               true, nullptr);
+    } else if (type != extras.end()) {
+        board->showLoudMessage("Waiting", "Waiting for others to join...", false, nullptr);
+    } else if (text != extras.end()) {
+        board->showLoudMessage("Searching", text->second.asString(), false, nullptr);
+    } else {
+        board->closeLoudMessage();
+    }
+    for (const auto& seat : game->getAllPlayers()) {
+        Player* player = seat.second;
+        if (!player) continue;
+        board->updatePiecesInGoal(seat.first, player->getPiecesInGoal(), nullptr);
+        board->updateTurns(seat.first, player->getTurnsMissed());
+        if (player->getTurnsMissed() > kMissesAllowed) board->onPlayerLeft(seat.first);
+    }
+    board->makeAllDiceToNormal();
+    if (game->getState() == GAME_RUNNING) {
+        board->onGameBegin();
+        board->closeLoudMessage();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Match end, exit and social

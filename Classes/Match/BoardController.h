@@ -88,10 +88,9 @@ public:
     // --- game messages (numbered sends; the received messages and their queue slot in here)
     // Sends a game message of a live match; nothing in any other match.
     void sendPacket(const std::string& uri, const engine::ValueMap& payload, bool numbered);
-    // Every incoming game-route message. Until the game messages are handled it only notes each
-    // envelope's payload type; the caller keeps the envelope.
+    // Every incoming game-route message: checks its number, then handles it at once or queues it
+    // (dice, undo, token and next-turn messages). The caller keeps the envelope.
     void onPacketReceive(IPacket* packet);
-    const std::vector<std::string>& receivedPayloadTypes() const { return _receivedPayloadTypes; }
     void pushToPendingActions(const std::string& uri, const engine::Value& payload);
     // Applies the oldest pending action; true when one was taken.
     bool tryPendingAction();
@@ -100,9 +99,18 @@ public:
     int getNextTurnIndex() const { return _nextTurnIndex; }
 
     // --- resynchronisation with the server (listeners of the connection's events)
+    // Asks the server for the whole room ("RE"); repeats every 5 s, five times a run at most.
     void tryReconnect(engine::Value value);
+    void tryReconnectWithDelay(float dt);
     void reconnectStart(engine::Value attempt);
     void bulkUpdate(std::int64_t millisecondsAway);
+    // Rebuilds the match model and the page from the server's answer ("REA").
+    void reconnect(const engine::ValueMap& answer);
+    bool isReconnecting() const { return _isReconnecting; }
+    int getReconnectAttempts() const { return _reconnectAttempts; }
+    int getLastReceivedSeq() const { return _lastReceivedSeq; }
+    int getSentSeq() const { return _sentSeq; }
+    const PageExtra& getPageExtra() const { return _pageExtra; }
 
     // --- match end, exit and social
     void gameOver(const std::string& text);
@@ -127,6 +135,10 @@ public:
     // The seat of a colour from a payload or a message: an int 1 to 4 that names a seat of the
     // match, else null (with a log line).
     Player* seatOf(const engine::Value& color, const char* what) const;
+    // The colour of a seat index from the server: an int 0 to 3 that names a seat of the match,
+    // else 0 (with a log line). The key form reads the text keys "0".."3" of a player list.
+    LudoColor colorOfSeatIndex(const engine::Value& index, const char* what) const;
+    LudoColor colorOfSeatKey(const std::string& key, const char* what) const;
 
 protected:
     BoardController();
@@ -146,6 +158,11 @@ private:
     bool isActive(const Player* player) const;
     Variation variation() const;
     void setState(GameState state);
+    void onRoomJoinAck(const engine::ValueMap& payload);
+    void onUserJoin(const engine::ValueMap& payload);
+    void onLeftMessage(const engine::ValueMap& payload);
+    // The user's turn stands still: its dice shown but not rollable, its tokens unmarked.
+    void lockUsersTurn();
 
     engine::RefPtr<GameBoard> _gameBoard;
     engine::RefPtr<ActiveGame> _activeGame;
@@ -161,5 +178,4 @@ private:
     bool _isReconnecting = false;
     int _reconnectAttempts = 0;
     bool _isJoinPending = false;
-    std::vector<std::string> _receivedPayloadTypes;
 };

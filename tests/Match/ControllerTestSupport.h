@@ -14,6 +14,8 @@
 #include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
 #include "Match/Player.h"
+#include "Network/NetworkController.h"
+#include "support/RecordingProtocol.h"
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
 #include "Profile/ConfigController.h"
@@ -52,6 +54,14 @@ protected:
         engine::setPlaybackObserver([this](const engine::AudioPlayback& p) { sounds.push_back(p.file); });
         // The match's telemetry goes to a closed local port, never out of the machine.
         ProfileSettings::setStatsUrl("http://127.0.0.1:9/stats");
+        // A server connection that stays connecting: no attempt fails, so a match against bots
+        // shown as online is never ended as disconnected.
+        NetworkController::reset();
+        NetworkController::setProtocolFactory([](ProtocolType) -> NetworkProtocol* {
+            test_support::RecordingProtocol* transport = test_support::RecordingProtocol::create();
+            transport->setOpenOnInit(false);
+            return transport;
+        });
         BoardController::reset();
         PopupController::reset();
         // As the main scene does: the popup levels above the page.
@@ -67,6 +77,8 @@ protected:
 
     void TearDown() override {
         BoardController::reset();
+        NetworkController::reset();
+        NetworkController::setProtocolFactory(nullptr);
         if (page) page->removeFromParent();
         page.reset();
         PopupController::sharedController()->getBaseLayer()->removeFromParent();

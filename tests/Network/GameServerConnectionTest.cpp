@@ -257,14 +257,16 @@ TEST_F(GameServerConnectionTest, UserAndGameRoutesReachTheirControllers) {
     EXPECT_EQ(UserLocalStorage::getInstance()->getPid(), "p-9");
 
     // A later join answer does not ask again once a record has arrived.
+    // Game messages reach the match controller's numbering: 1 is taken, an "REA" without a match
+    // never reaches it (it would break the run), so the join answer numbered 2 follows in order.
+    BoardController* board = BoardController::sharedController();
     server.send(1, "JO", "");
-    server.send(1, "ga", "DR", R"({"DN": 4})", 3);
-    server.send(1, "ga", "RJA", R"({"RI": "r1"})");
-    server.send(1, "ga", "REA", R"({"ER": "gone"})");  // no match: nothing opens
-    server.send(1, "zz", "");  // unknown route: ignored
-    const auto& seen = BoardController::sharedController()->receivedPayloadTypes();
-    ASSERT_TRUE(until([&] { return seen.size() >= 2 && opens() >= 2; }));
-    EXPECT_EQ(seen, (std::vector<std::string>{"DR", "RJA"}));
+    server.send(1, "ga", "DR", R"({"DN": 4})", 1);
+    server.send(1, "ga", "REA", R"({"ER": "gone"})", 7);  // no match: nothing opens
+    server.send(1, "zz", "", "{}", 9);  // unknown route: ignored
+    server.send(1, "ga", "RJA", R"({"RI": "r1"})", 2);
+    ASSERT_TRUE(until([&] { return board->getLastReceivedSeq() == 2 && opens() >= 2; }));
+    EXPECT_EQ(board->getActiveGame(), nullptr);  // no join was waiting
     EXPECT_EQ(server.count("us", "ug"), 1u);
     EXPECT_EQ(SceneController::sharedController()->getCurrentPage(), nullptr);
     EXPECT_TRUE(network->isJoined());

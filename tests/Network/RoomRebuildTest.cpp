@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Core/UserLocalStorage.h"
+#include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
 #include "Profile/ConfigController.h"
 #include "SendFixture.h"
@@ -16,6 +17,15 @@
 using test_support::RecordingProtocol;
 
 namespace {
+
+// The "RI" text of a case's payload.
+std::string payloadRoom(const std::string& payload) {
+    const std::string key = R"("RI": ")";
+    const std::size_t at = payload.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t start = at + key.size();
+    return payload.substr(start, payload.find('"', start) - start);
+}
 
 // A room-reconnect answer with no match rebuilds the board page from the room it describes.
 class RoomRebuildTest : public test_support::RecordingSendFixture {
@@ -71,9 +81,10 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
         SceneController* scenes = SceneController::sharedController();
         Page* page = scenes->getCurrentPage();
         EXPECT_EQ(page ? scenes->getMainScene()->getPageName() : std::string(), c.page);
-        const auto& seen = BoardController::sharedController()->receivedPayloadTypes();
+        // The match controller builds the match from the answer it is handed.
+        ActiveGame* game = BoardController::sharedController()->getActiveGame();
         if (std::string(c.page).empty()) {
-            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(game, nullptr);
             EXPECT_EQ(UserLocalStorage::getInstance()->getLastRoomId(), "before");
             continue;
         }
@@ -86,7 +97,12 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
         EXPECT_EQ(extra.battleMode, c.mode);
         EXPECT_EQ(extra.amount, c.amount);
         EXPECT_EQ(extra.extras.at("text").asString(), c.text);
-        EXPECT_EQ(seen, std::vector<std::string>{"REA"});
+        ASSERT_NE(game, nullptr);
+        // Only a live room is the answer's: a page opened for no mode starts a match of its own.
+        if (!Mode::isLive(c.mode)) continue;
+        EXPECT_EQ(game->getGameId(), payloadRoom(c.payload));
+        EXPECT_EQ(game->getCurrGameExtra().players, c.players);
+        EXPECT_EQ(game->getCurrGameExtra().roomType, c.roomType);
     }
 }
 

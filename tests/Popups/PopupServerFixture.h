@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PopupFixture.h"
 #include "Core/UserLocalStorage.h"
+#include "Core/Globals.h"
 #include "Match/BoardController.h"
+#include "Shell/CrashlyticsContext.h"
 #include "Network/NetworkController.h"
 #include "Network/NetworkSettings.h"
 #include "Network/WebSocketProtocol.h"
@@ -32,8 +35,14 @@ protected:
         UserLocalStorage::reset();
         engine::UserDefault::getInstance()->resetWithFile(store);
         UserLocalStorage::getInstance()->setDeviceIdentifier("device-7");
-        BoardController::reset();
+        forgetBoard();
         SceneController::reset();
+        // The match controller leaves a breadcrumb for every join answer it takes.
+        _crash = CrashlyticsContext{};
+        _crash.log = [](CrashlyticsContext*, const char* line) {
+            if (std::string(line) == "Room Join Ack") joinAnswers().push_back("RJA");
+        };
+        Globals::crashlytics_global_context = &_crash;
         NetworkSettings::setGameServerUrl(server.url());
         NetworkController::setProtocolFactory([](ProtocolType type) -> NetworkProtocol* {
             return type == ProtocolType::WEB_SOCKET ? WebSocketProtocol::create() : nullptr;
@@ -42,6 +51,7 @@ protected:
         ASSERT_TRUE(until([network] { return network->isJoined(); }));
     }
     void TearDown() override {
+        Globals::crashlytics_global_context = nullptr;
         NetworkController::reset();
         NetworkController::setProtocolFactory(nullptr);
         NetworkSettings::restoreDefaults();
@@ -74,13 +84,23 @@ protected:
         ASSERT_FALSE(server.openConnections().empty());
         server.send(server.openConnections().front(), route, type, payloadJson);
     }
-    static const std::vector<std::string>& boardGot() {
-        return BoardController::sharedController()->receivedPayloadTypes();
+    // The join answers the match controller took ("RJA" each), since the last forgetBoard().
+    static const std::vector<std::string>& boardGot() { return joinAnswers(); }
+    static void forgetBoard() {
+        BoardController::reset();
+        joinAnswers().clear();
+    }
+    static std::vector<std::string>& joinAnswers() {
+        static std::vector<std::string> answers;
+        return answers;
     }
     static SceneController* scenes() { return SceneController::sharedController(); }
 
     test_support::GameTestServer server;
     std::string store;
+
+private:
+    CrashlyticsContext _crash{};
 };
 
 }  // namespace popup_test

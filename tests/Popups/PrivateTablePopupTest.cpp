@@ -224,7 +224,7 @@ TEST_F(PrivateTable, JoinAnswersShowTheServersErrorOrOpenTheBoardAndHandTheAnswe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneController::reset();
-        BoardController::reset();
+        forgetBoard();
         joinWith("ab3x");
         answer(c.payload);
         EXPECT_FALSE(popup()->isJoinPending());
