@@ -103,6 +103,10 @@ def main():
         "marker.png": (12, 8, (250, 240, 220)),
         "chatbtn.png": (30, 30, (90, 160, 230)),
         "chatoff.png": (12, 12, (200, 40, 40)),
+        # The Snakes-and-Ladders board: a box (tinted per box), a ladder and a snake 100 high.
+        "ssbox.png": (26, 26, (255, 255, 255)),
+        "ladder.png": (12, 100, (160, 110, 60)),
+        "snake.png": (10, 100, (90, 170, 60)),
     }
     for colour, rgb in COLOURS.items():
         ui["token/%s.png" % colour] = (16, 16, rgb)

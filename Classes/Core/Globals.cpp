@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "engine/base/Clock.h"
@@ -86,7 +87,23 @@ int Globals::drawUniform(std::mt19937& generator, int a, int b) {
     return static_cast<int>(a + static_cast<std::int64_t>(draw / scaling));
 }
 
+namespace {
+
+std::unique_ptr<std::mt19937>& seededUniform() {
+    static std::unique_ptr<std::mt19937> generator;
+    return generator;
+}
+
+}  // namespace
+
+void Globals::seedUniformRand(std::uint32_t seed) {
+    seededUniform() = std::make_unique<std::mt19937>(seed);
+}
+
+void Globals::unseedUniformRand() { seededUniform().reset(); }
+
 int Globals::getUniformRand(int a, int b) {
+    if (std::mt19937* seeded = seededUniform().get()) return drawUniform(*seeded, a, b);
     std::random_device device;
     std::mt19937 generator(device());
     return drawUniform(generator, a, b);

@@ -40,6 +40,10 @@ public:
     // Uniform in [a, b], both included, from a fresh Mersenne Twister seeded by the system's
     // random device on every call.
     static int getUniformRand(int a, int b);
+    // Tests: from here on getUniformRand draws from one generator seeded with seed (replayable
+    // dice); unseedUniformRand() goes back to a fresh random device per call.
+    static void seedUniformRand(std::uint32_t seed);
+    static void unseedUniformRand();
     // The draw getUniformRand makes, on a caller's generator: rejection sampling that gives the
     // same numbers with every standard library (unlike std::uniform_int_distribution).
     static int drawUniform(std::mt19937& generator, int a, int b);

@@ -28,6 +28,46 @@ constexpr std::array<ColorFields, 4> kColorFields{{
     {40, 38, 68, 72},
 }};
 
+// Snakes-and-Ladders: the nine ladders, foot to top.
+struct Ladder {
+    int foot;
+    int top;
+};
+constexpr std::array<Ladder, 9> kLadders{{
+    {2, 23}, {7, 29}, {21, 42}, {25, 44}, {28, 77}, {47, 69}, {51, 90}, {74, 96}, {80, 83},
+}};
+
+// The seven snakes, as two byte tables: the tail of each head from 46 on, and the head of each
+// tail from 3 on; 0 for every box between that is no such end.
+constexpr int kFirstSnakeHead = 46;
+constexpr int kFirstSnakeTail = 3;
+constexpr std::array<std::uint8_t, 53> kSnakeTailByHead = [] {
+    std::array<std::uint8_t, 53> table{};
+    table[46 - kFirstSnakeHead] = 5;
+    table[48 - kFirstSnakeHead] = 9;
+    table[67 - kFirstSnakeHead] = 3;
+    table[76 - kFirstSnakeHead] = 58;
+    table[89 - kFirstSnakeHead] = 50;
+    table[93 - kFirstSnakeHead] = 37;
+    table[98 - kFirstSnakeHead] = 13;
+    return table;
+}();
+constexpr std::array<std::uint8_t, 56> kSnakeHeadByTail = [] {
+    std::array<std::uint8_t, 56> table{};
+    for (std::size_t i = 0; i < kSnakeTailByHead.size(); ++i) {
+        if (kSnakeTailByHead[i] != 0) {
+            table[kSnakeTailByHead[i] - kFirstSnakeTail] = static_cast<std::uint8_t>(i + kFirstSnakeHead);
+        }
+    }
+    return table;
+}();
+
+template <std::size_t N>
+int lookUp(const std::array<std::uint8_t, N>& table, int first, int box) {
+    if (box < first || box >= first + static_cast<int>(N)) return 0;
+    return table[static_cast<std::size_t>(box - first)];
+}
+
 const std::array<int, 4> kGlobes{1, 14, 27, 40};
 const std::array<int, 4> kStars{9, 22, 35, 48};
 
@@ -89,6 +129,34 @@ PieceState BoardHelper::getLandingState(LudoColor color, int index) {
     if (isOnGoal(index)) return PIECE_ON_GOAL;
     return PIECE_OUT;
 }
+
+bool BoardHelper::isLadderBase(int box) { return getLadderReach(box) != 0; }
+
+int BoardHelper::getLadderReach(int box) {
+    for (const Ladder& ladder : kLadders) {
+        if (ladder.foot == box) return ladder.top;
+    }
+    return 0;
+}
+
+bool BoardHelper::isLadderMouth(int box) { return getLadderReverseReach(box) != 0; }
+
+int BoardHelper::getLadderReverseReach(int box) {
+    for (const Ladder& ladder : kLadders) {
+        if (ladder.top == box) return ladder.foot;
+    }
+    return 0;
+}
+
+bool BoardHelper::isSnakeMouth(int box) { return getSnakeBase(box) != 0; }
+
+int BoardHelper::getSnakeBase(int box) { return lookUp(kSnakeTailByHead, kFirstSnakeHead, box); }
+
+bool BoardHelper::isSnakeBase(int box) { return getSnakeReverseBase(box) != 0; }
+
+int BoardHelper::getSnakeReverseBase(int box) { return lookUp(kSnakeHeadByTail, kFirstSnakeTail, box); }
+
+bool BoardHelper::shouldDeviateAlongX(float, int) { return false; }
 
 GameEndRewards BoardHelper::getGameReward(BattleMode mode, Variation variation, RoomType room, int players) {
     GameEndRewards prize;

@@ -39,6 +39,20 @@ public:
     // the goal, else out on the track.
     static PieceState getLandingState(LudoColor color, int index);
 
+    // The Snakes-and-Ladders board of 100 boxes: ladders carry a token up from their foot (base)
+    // to their top (mouth), snakes down from their head (mouth) to their tail (base). Every
+    // lookup answers 0 (or false) for any box that is not such an end.
+    static bool isLadderBase(int box);
+    static int getLadderReach(int box);
+    static bool isLadderMouth(int box);
+    static int getLadderReverseReach(int box);
+    static bool isSnakeMouth(int box);
+    static int getSnakeBase(int box);
+    static bool isSnakeBase(int box);
+    static int getSnakeReverseBase(int box);
+    // The Snakes-and-Ladders walk never bends sideways.
+    static bool shouldDeviateAlongX(float x, int box);
+
     static GameEndRewards getGameReward(BattleMode mode, Variation variation, RoomType room, int players);
     // The line shown under "Searching" while a match waits for players.
     static std::string getSearchingMessage(int players, int readyPlayers, int secondsSearching);

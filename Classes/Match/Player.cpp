@@ -1,5 +1,6 @@
 #include "Match/Player.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -330,4 +331,70 @@ std::string Player::getStatus() const {
         if (piece) status += std::to_string(piece->getGlobalBoxIndex()) + ":";
     }
     return status;
+}
+
+namespace {
+
+constexpr int kLastBox = 100;
+
+}  // namespace
+
+bool Player::checkSaanpSeedhiMovement(int n) const {
+    const Piece* token = getPieceByIndex(1);
+    // The number comes off the bus: anything that is no face of a die moves nothing.
+    if (!token || n < DiceNumber::ONE || n > DiceNumber::SIX) return false;
+    const int box = token->getGlobalBoxIndex();
+    if (box == 0) return n == DiceNumber::SIX || n == DiceNumber::ONE;
+    return box + n <= kLastBox;
+}
+
+ValueVector Player::getSaanpSeedhiPath(int n) const {
+    ValueVector path;
+    const Piece* token = getPieceByIndex(1);
+    if (!token) return path;
+    const int box = token->getGlobalBoxIndex();
+    for (int step = 1; step <= n; ++step) path.emplace_back(box + step);
+    return path;
+}
+
+ValueVector Player::checkLadderMovement() const {
+    ValueVector path;
+    const Piece* token = getPieceByIndex(1);
+    if (token && BoardHelper::isLadderBase(token->getGlobalBoxIndex())) {
+        path.emplace_back(BoardHelper::getLadderReach(token->getGlobalBoxIndex()));
+    }
+    return path;
+}
+
+ValueVector Player::checkSnakeMovement() const {
+    ValueVector path;
+    const Piece* token = getPieceByIndex(1);
+    if (token && BoardHelper::isSnakeMouth(token->getGlobalBoxIndex())) {
+        path.emplace_back(BoardHelper::getSnakeBase(token->getGlobalBoxIndex()));
+    }
+    return path;
+}
+
+bool Player::applySSPieceMovement(int box) {
+    Piece* token = getPieceByIndex(1);
+    if (!token) return true;
+    _currentMovement.emplace_back(box);
+    token->setGlobalBoxIndex(box);
+    if (box != kLastBox) return true;
+    _playerState = PLAYER_FINISHED;
+    PWEventPublisher::getInstance()->publishEvent(Events::EVENT_SS_REACHED_END, Value(_playerColor));
+    return false;
+}
+
+bool Player::shouldReturnToHome() const {
+    if (_currentMovement.empty()) return false;
+    return _currentMovement.front().asInt() - DiceNumber::SIX < 1;
+}
+
+ValueVector Player::getRetrivePath() {
+    if (_currentMovement.empty()) return ValueVector();
+    const int start = _currentMovement.front().asInt() - DiceNumber::SIX;
+    std::reverse(_currentMovement.begin(), _currentMovement.end());
+    _currentMovement.emplace_back(start);
+    return _currentMovement;
 }

@@ -124,6 +124,27 @@ public:
     // The tokens' places as text, for analytics.
     std::string getStatus() const;
 
+    // Snakes-and-Ladders: the seat's one token is token 1, its board index a box (0 off the board,
+    // 1 to 100). Without a token 1 the checks answer false and the paths are empty.
+    // A roll of n (1 to 6) may be moved: onto the board only with a 1 or a 6, and never past 100.
+    bool checkSaanpSeedhiMovement(int n) const;
+    // The boxes passed one step at a time; an entering roll counts from 0.
+    engine::ValueVector getSaanpSeedhiPath(int n) const;
+    // [top] when the token stands on a ladder foot, else empty.
+    engine::ValueVector checkLadderMovement() const;
+    // [tail] when the token stands on a snake head, else empty.
+    engine::ValueVector checkSnakeMovement() const;
+    // Rests the token on box and records it in this turn's history. Box 100 finishes the seat and
+    // publishes "eventReachedSSEnd" (handled before this returns); false only then.
+    bool applySSPieceMovement(int box);
+    void resetCurrentMovement() { _currentMovement.clear(); }
+    // The boxes the token came to rest on this turn, in order.
+    const engine::ValueVector& getCurrentMovement() const { return _currentMovement; }
+    // The turn began off the board (its first move, always a 6, started from 0).
+    bool shouldReturnToHome() const;
+    // The way back to where the turn began: the history reversed (in place) followed by that box.
+    engine::ValueVector getRetrivePath();
+
 private:
     static bool contains(const engine::ValueVector& numbers, int number);
     // Where the last run of three sixes of the rolled numbers starts; their count when none.
@@ -153,4 +174,5 @@ private:
     std::unique_ptr<SaanpSeedhiBot> _ssBot;
     int _undoCount = 0;
     int _lastWarnedSecond = 0;
+    engine::ValueVector _currentMovement;
 };

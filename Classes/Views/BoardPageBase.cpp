@@ -22,6 +22,7 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 #include "Shell/SceneController.h"
+#include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "Views/GameHud.h"
 #include "engine/2d/ActionEase.h"
@@ -45,27 +46,19 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrameDelay = 0.05f;
 constexpr int kRevealFrames = 12;
 constexpr int kRollFrames = 18;
 constexpr int kGoalCounterShown = 1;
 
-Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
-
-template <typename T>
-T* childAs(Node* parent, const std::string& name) {
-    return dynamic_cast<T*>(child(parent, name));
-}
-
-std::string colorWord(LudoColor color) { return ViewUtils::getLudoColorAsString(color); }
+using BoardViews::backOut;
+using BoardViews::child;
+using BoardViews::childAs;
+using BoardViews::colorWord;
+using BoardViews::frameNamed;
+using BoardViews::playSound;
+using BoardViews::withoutQuery;
 
 LudoColor nextColor(LudoColor color) { return color % 4 + 1; }
-
-SpriteFrame* frameNamed(const std::string& name) {
-    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-}
-
-void playSound(const std::string& name) { SoundController::sharedController()->playSound(name); }
 
 bool listed(const ValueVector& values, int number) {
     for (const Value& v : values) {
@@ -84,15 +77,6 @@ int stackedZOrder(Node* base) {
     const float worldY = base->convertToWorldSpace(base->getPosition()).y;
     return 100 + static_cast<int>(static_cast<float>(visibleHeight) - worldY);
 }
-
-// A picture address without its query and fragment, so no token it carries reaches the crash
-// log.
-std::string withoutQuery(const std::string& url) {
-    const std::size_t end = url.find_first_of("?#");
-    return end == std::string::npos ? url : url.substr(0, end);
-}
-
-ActionInterval* backOut(ActionInterval* action) { return EaseBackOut::create(action); }
 
 }  // namespace
 
@@ -116,21 +100,12 @@ void BoardPageBase::reload() {}
 // --- helpers
 
 std::string BoardPageBase::diceFace(LudoColor color, int number) {
-    return "dice/" + colorWord(color) + std::to_string(number) + ".png";
+    return BoardViews::diceFace(color, number);
 }
 
 Animation* BoardPageBase::rollAnimation(LudoColor color, int count, int face) {
-    std::vector<SpriteFrame*> frames;
-    for (int i = 1; i <= count; ++i) {
-        const int k = i % 6 + 1;
-        if (SpriteFrame* f = frameNamed("dice/" + colorWord(color) + "roll" + std::to_string(k) + ".png")) {
-            frames.push_back(f);
-        }
-    }
-    if (face > 0) {
-        if (SpriteFrame* f = frameNamed(diceFace(color, face))) frames.push_back(f);
-    }
-    return Animation::createWithSpriteFrames(frames, kFrameDelay);
+    // Face 0 has no frame, so it only rolls.
+    return BoardViews::rollAnimation(color, count, face);
 }
 
 void BoardPageBase::showFrame(Node* node, const std::string& frame) {
@@ -143,7 +118,7 @@ void BoardPageBase::showFrame(Node* node, const std::string& frame) {
 }
 
 void BoardPageBase::publish(const std::string& name, Value value) {
-    PWEventPublisher::getInstance()->publishEvent(name, std::move(value));
+    BoardViews::publish(name, std::move(value));
 }
 
 void BoardPageBase::sendGameMessage(const std::string& uri, const ValueMap& payload) {
@@ -198,17 +173,7 @@ ChatLayer* BoardPageBase::addChatLayer() {
 
 void BoardPageBase::setUpEmitter(Node* root) {
     emitterHolder = child(root, "emitterHolder");
-    if (!emitterHolder) return;
-    if (ParticleSystem* burst = ParticleExplosion::createWithTotalParticles(100)) {
-        emitter = burst;
-        burst->setStartColor(Color4F::WHITE);
-        burst->setEndColor(Color4F::YELLOW);
-        burst->setPosition(Vec2::ZERO);
-        emitterHolder->addChild(burst);
-        burst->setSpeed(200.f);
-        burst->setTexture(Director::getInstance()->getTextureCache()->addImage("star.png"));
-        burst->setVisible(false);
-    }
+    if (ParticleSystem* burst = BoardViews::makeFireworks(emitterHolder)) emitter = burst;
 }
 
 void BoardPageBase::setUpTooltip(Node* root) {
@@ -288,20 +253,7 @@ void BoardPageBase::setUpPanels(Node* root) {
         }
         setRollAndNameView(panel, true);
         if (Node* result = child(panel, "resultNode")) result->setVisible(false);
-        if (auto* sprite = childAs<Sprite>(panel, "roundTimer")) {
-            // The ring holds the sprite, which leaves the panel below.
-            if (ProgressTimer* ring = ProgressTimer::create(sprite)) {
-                ring->setType(ProgressTimer::Type::RADIAL);
-                ring->setReverseDirection(true);
-                ring->setPosition(sprite->getPosition());
-                ring->setScale(sprite->getScaleX(), sprite->getScaleY());
-                ring->setPercentage(100.f);
-                panel->addChild(ring, 99);
-                ring->setVisible(false);
-                roundTimers[color] = ring;
-                sprite->removeFromParent();
-            }
-        }
+        if (ProgressTimer* ring = BoardViews::makeTurnTimer(panel)) roundTimers[color] = ring;
         if (Node* speech = child(panel, "speech")) {
             speechNodes[color] = speech;
             speech->setVisible(false);
@@ -428,10 +380,7 @@ void BoardPageBase::setPlayerInfo(Player* player) {
             path,
             [picture, logged = looks.logPictureCallback](Texture2D* texture) {
                 if (logged) DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Game Loading profile callback");
-                if (!texture) return;
-                picture->initWithTexture(texture);
-                const float height = texture->getContentSize().height;
-                if (height > 0.f) picture->setScale(40.f / height);
+                BoardViews::showPicture(picture, texture);
             },
             this);
     }
@@ -464,11 +413,7 @@ void BoardPageBase::toggleBoard(bool show) {
 // --- panel views
 
 void BoardPageBase::setRollAndNameView(Node* panel, bool showName) {
-    if (!panel) return;
-    for (const char* name : {"level", "name", "lifeline"}) {
-        if (Node* node = child(panel, name)) node->setVisible(showName);
-    }
-    if (Node* rolled = child(panel, "rolledNumbers")) rolled->setVisible(!showName);
+    BoardViews::setRollAndNameView(panel, showName);
 }
 
 void BoardPageBase::setPlayerViewState(LudoColor color, bool active, bool canRoll) {
@@ -682,17 +627,11 @@ void BoardPageBase::playerDiceRollAgain(LudoColor color, bool enable) {
 }
 
 void BoardPageBase::setDiceButtonOpacity(Node* button, int opacity) {
-    if (Node* base = child(button, "base")) base->setOpacity(static_cast<std::uint8_t>(opacity));
+    BoardViews::setDiceButtonOpacity(button, opacity);
 }
 
 void BoardPageBase::wobbleImage(LudoColor color) {
-    Node* panel = getPlayerNode(color);
-    Node* shadow = child(panel, "imageshadow");
-    Node* image = child(panel, "imageBase");
-    if (!shadow || !image) return;
-    for (Node* node : {shadow, image}) {
-        node->runAction(Sequence::create(ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 1.f)));
-    }
+    BoardViews::wobbleImage(getPlayerNode(color));
 }
 
 void BoardPageBase::updateRolledNumber(Player* player) {
@@ -869,13 +808,7 @@ void BoardPageBase::showToolTip(LudoColor color, const ValueVector& numbers, int
 }
 
 void BoardPageBase::playEmitterAnimation() {
-    if (emitter) {
-        emitter->stopSystem();
-        emitter->resetSystem();
-        emitter->setVisible(true);
-        emitter->start();
-    }
-    playSound("fireworks2.mp3");
+    BoardViews::playFireworks(emitter.get());
 }
 
 void BoardPageBase::updatePiecesInGoal(LudoColor color, int count, Node* node) {
@@ -1097,14 +1030,7 @@ void BoardPageBase::updateAllPieces(const std::map<LudoColor, Player*>& players,
 // --- status display shared by both pages
 
 void BoardPageBase::updateTurns(LudoColor color, int missed) {
-    Node* lifeline = child(getPlayerNode(color), "lifeline");
-    for (int k = 1; k <= 3; ++k) {
-        Node* heart = child(lifeline, "heart" + std::to_string(k));
-        if (!heart) continue;
-        const bool lost = k <= missed;
-        heart->setColor(lost ? Color3B::GRAY : Color3B::GREEN);
-        heart->setScale(lost ? 0.35f : 0.5f);
-    }
+    BoardViews::updateTurns(getPlayerNode(color), missed);
 }
 
 void BoardPageBase::setResult(LudoColor color, int rank, int coins, int crowns) {
@@ -1150,14 +1076,7 @@ void BoardPageBase::onPlayerLeft(LudoColor color) {
 
 void BoardPageBase::showChat(LudoColor color, const std::string& text) {
     auto found = speechNodes.find(color);
-    if (found == speechNodes.end() || !found->second) return;
-    Node* speech = found->second;
-    ViewUtils::findAndSetText(speech, "message", text);
-    speech->stopAllActions();
-    speech->setScale(0.8f);
-    speech->setVisible(true);
-    speech->runAction(ScaleTo::create(0.25f, 1.f));
-    speech->runAction(Sequence::create(DelayTime::create(4.f), Hide::create()));
+    if (found != speechNodes.end()) BoardViews::showChat(found->second, text);
 }
 
 void BoardPageBase::setChatLayerDirty() {
@@ -1165,25 +1084,7 @@ void BoardPageBase::setChatLayerDirty() {
 }
 
 void BoardPageBase::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
-    Gift* gift = ConfigController::sharedController()->getGiftById(giftId);
-    if (!gift || !gift->isValid()) return;
-    Node* start = child(getPlayerNode(from), "gift");
-    Node* target = child(getPlayerNode(to), "gift");
-    if (!start || !target) return;
-    Sprite* sprite = Sprite::createWithSpriteFrame(gift->getSpriteFrame());
-    if (!sprite) return;
-    addChild(sprite, 0);
-    sprite->setPosition(start->convertToWorldSpace(start->getPosition()));
-    sprite->setScale(1.f);
-    for (const char* pulsing : {"9", "11", "12", "4", "1"}) {
-        if (giftId == pulsing) {
-            sprite->runAction(RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.9f))));
-            break;
-        }
-    }
-    sprite->runAction(Sequence::create(MoveTo::create(1.5f, target->convertToWorldSpace(target->getPosition())),
-                                       DelayTime::create(10.f), RemoveSelf::create()));
+    BoardViews::giftSendAnimation(this, child(getPlayerNode(from), "gift"), child(getPlayerNode(to), "gift"), giftId);
 }
 
 void BoardPageBase::popNotice(Node* notice, const Value& text, bool autoHide) {

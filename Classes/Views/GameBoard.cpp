@@ -10,6 +10,7 @@
 #include "Popups/PopupController.h"
 #include "Profile/AnalyticsController.h"
 #include "Profile/UserController.h"
+#include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "Views/GameHud.h"
 #include "engine/2d/ActionInstant.h"
@@ -35,14 +36,9 @@ constexpr float kBoardHeight = 400.f;
 constexpr float kRootY = -22.f;
 constexpr int kRollFrames = 18;
 
-Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
-
-template <typename T>
-T* childAs(Node* parent, const std::string& name) {
-    return dynamic_cast<T*>(child(parent, name));
-}
-
-void playSound(const std::string& name) { SoundController::sharedController()->playSound(name); }
+using BoardViews::child;
+using BoardViews::childAs;
+using BoardViews::playSound;
 
 void countActivity(const std::string& group, const std::string& s1, const std::string& s2 = "",
            const std::string& s3 = "") {
@@ -169,17 +165,7 @@ void GameBoard::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
     if (!button) return;
     const std::string& name = button->getName();
     if (name == "chatOpenBtn") {
-        if (UserController::sharedController()->isChatOn()) {
-            if (chatLayer) chatLayer->openChatBox();
-        } else {
-            PopupController::sharedController()->openGenericPopup(
-                "Want to Enable Chat?", "You have disabled the chat. Do you want to enable it again ?", "YES", "NO",
-                [] {
-                    UserController::sharedController()->toggleChat(true);
-                    PopupController::sharedController()->closePopup(false);
-                },
-                [] { PopupController::sharedController()->closePopup(false); }, false);
-        }
+        BoardViews::chatButtonPressed(chatLayer);
     } else if (name == "giftButton") {
         countActivity(StatCounter::Activity, "open_gift");
         if (chatLayer) chatLayer->openGiftBox(button->getTag());

@@ -80,7 +80,9 @@ TEST_F(Navigation, TheLobbyComesBackFromTheCacheAndBoardPagesAreRebuilt) {
 
     // Snakes and Ladders is never cached either.
     move(PageNames::PAGE_SAANP_SEEDHI);
-    EXPECT_EQ(SSController::sharedController()->boardReadyCalls(), 1);
+    // The board is ready: its controller has started a match on the page shown.
+    EXPECT_NE(SSController::sharedController()->getActiveGame(), nullptr);
+    EXPECT_EQ(SSController::sharedController()->getPage(), scenes()->getCurrentPage());
     EXPECT_NE(dynamic_cast<SaanpSeedhiPage*>(scenes()->getCurrentPage()), nullptr);
     move(PageNames::PAGE_LOBBY);
     EXPECT_EQ(main->getCachedPage(PageNames::PAGE_SAANP_SEEDHI), nullptr);
