@@ -156,9 +156,10 @@ void NetworkController::send(const std::string& route, const std::string& payloa
 
 void NetworkController::send(const std::string& route, const std::string& payloadType, std::int32_t seq,
                              const ValueMap& payload) {
-    IPacket* packet = IPacket::createSendPacket(route, payloadType, seq, payload);
-    sendPacket(packet);
-    if (packet) packet->release();
+    // The writer hands over its reference.
+    const engine::RefPtr<IPacket> packet =
+        engine::RefPtr<IPacket>::adopt(IPacket::createSendPacket(route, payloadType, seq, payload));
+    sendPacket(packet.get());
 }
 
 void NetworkController::sendPacket(IPacket* packet) {
