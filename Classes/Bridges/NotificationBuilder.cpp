@@ -14,6 +14,8 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 
+using namespace engine;
+
 namespace {
 const char* const kNotificationKey = "notification";
 const char* const kHourlyChest = "hourlyChest";

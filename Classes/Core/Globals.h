@@ -10,7 +10,6 @@
 #include "engine/base/Value.h"
 
 // Still exported for Match/GameBot.cpp, which names engine classes unqualified; goes with it.
-using namespace engine;
 
 // The crash reporter's context record; the application shell defines and fills it.
 struct CrashlyticsContext;

@@ -4,12 +4,11 @@
 
 #include "engine/2d/Node.h"
 
-using namespace engine;
 
 // A connection to the game server that carries whole envelope texts. The connection
 // controller holds one or two of them and hears about each through its Delegate; every event
 // arrives on the UI thread.
-class NetworkProtocol : public Node {
+class NetworkProtocol : public engine::Node {
 public:
     // What a connection reports. Each operation does nothing unless overridden.
     class Delegate {
@@ -21,7 +20,7 @@ public:
         virtual void onError(NetworkProtocol* connection, const std::string& text) {}
     };
 
-    using Node::init;
+    using engine::Node::init;
 
     // Remembers the delegate and starts connecting; the outcome arrives later as an open, close
     // or error event. False when the connection cannot even start.

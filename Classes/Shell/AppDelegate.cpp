@@ -14,6 +14,8 @@
 #include "engine/base/Window.h"
 #include "engine/platform/FileUtils.h"
 
+using namespace engine;
+
 namespace {
 // The desktop host links the whole game library, so this registration is kept.
 const bool registered = engine::setApplicationFactory([] { return new AppDelegate(); });

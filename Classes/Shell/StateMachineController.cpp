@@ -28,6 +28,8 @@
 #include "engine/2d/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 
+using namespace engine;
+
 namespace {
 std::int32_t entrySeconds() {
     return static_cast<std::int32_t>(Globals::secondNow() & 0xffffffff);

@@ -17,6 +17,8 @@
 #include "support/RecordingProtocol.h"
 #include "support/UiFixture.h"
 
+using namespace engine;
+
 using engine::InputInjector;
 using test_support::RecordingProtocol;
 

@@ -9,6 +9,8 @@
 #include "GameServerFixture.h"
 #include "Network/IPacket.h"
 
+using namespace engine;
+
 using test_support::GameTestServer;
 
 namespace {

@@ -74,7 +74,7 @@ protected:
 
     void record(const std::string& name) {
         PWEventListener* listener = PWEventListener::create(
-            name, [this, name](Value v) { events.emplace_back(name, std::move(v)); }, this, false);
+            name, [this, name](engine::Value v) { events.emplace_back(name, std::move(v)); }, this, false);
         ASSERT_NE(listener, nullptr);
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     }
@@ -112,7 +112,7 @@ protected:
 
     test_support::GameTestServer server;
     test_support::ClockGuard clock;
-    std::vector<std::pair<std::string, Value>> events;
+    std::vector<std::pair<std::string, engine::Value>> events;
     std::vector<double> attempts;  // virtual seconds at each transport made
     double now = 0.0;
 

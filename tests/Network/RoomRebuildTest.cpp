@@ -14,6 +14,8 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/FileUtils.h"
 
+using namespace engine;
+
 using test_support::RecordingProtocol;
 
 namespace {

@@ -30,12 +30,12 @@ protected:
         NetworkController::reset();
         NetworkController::setProtocolFactory(nullptr);
         made.clear();
-        AutoreleasePool::getInstance()->clear();
+        engine::AutoreleasePool::getInstance()->clear();
     }
 
     RecordingProtocol* connected() {
         EXPECT_TRUE(NetworkController::sharedController()->connect(ProtocolType::WEB_SOCKET, "ws://127.0.0.1:9/ws"));
-        AutoreleasePool::getInstance()->clear();  // the end of the frame
+        engine::AutoreleasePool::getInstance()->clear();  // the end of the frame
         return made.empty() ? nullptr : made.back().get();
     }
 

@@ -10,6 +10,8 @@
 #include "Network/NetworkSettings.h"
 #include "support/RecordingProtocol.h"
 
+using namespace engine;
+
 namespace {
 
 using shell_test::ShellFixture;
