@@ -578,18 +578,10 @@ void SaanpSeedhiPage::movePiece(LudoColor color, const ValueVector& path, int to
 }
 
 ValueVector SaanpSeedhiPage::checkBoxOccupancy(int oldBox, int newBox) {
-    ValueVector inOld;
-    ValueVector inNew;
-    for (const auto& [name, box] : tokenFields) {
-        if (box == oldBox) {
-            inOld.emplace_back(name);
-        } else if (box == newBox) {
-            inNew.emplace_back(name);
-        }
-    }
-    if (oldBox != -1 && !inOld.empty()) checkPieceResize(inOld, oldBox);
-    if (newBox != -1) checkPieceResize(inNew, newBox);
-    return inNew;
+    BoardViews::FieldOccupants in = BoardViews::tokensOn(tokenFields, oldBox, newBox);
+    if (oldBox != -1 && !in.onA.empty()) checkPieceResize(in.onA, oldBox);
+    if (newBox != -1) checkPieceResize(in.onB, newBox);
+    return std::move(in.onB);
 }
 
 void SaanpSeedhiPage::checkPieceResize(const ValueVector& names, int box) {

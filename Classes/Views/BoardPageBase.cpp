@@ -870,18 +870,10 @@ void BoardPageBase::movePiece(LudoColor color, const ValueVector& fields, int to
 }
 
 ValueVector BoardPageBase::checkBoxOccupancy(int fieldA, int fieldB) {
-    ValueVector onA;
-    ValueVector onB;
-    for (const auto& [name, field] : pieceBoxes) {
-        if (field == fieldA) {
-            onA.emplace_back(name);
-        } else if (field == fieldB) {
-            onB.emplace_back(name);
-        }
-    }
-    if (fieldA != -1 && !onA.empty()) checkPieceResize(onA, fieldA);
-    if (fieldB != -1) checkPieceResize(onB, fieldB);
-    return onB;
+    BoardViews::FieldOccupants on = BoardViews::tokensOn(pieceBoxes, fieldA, fieldB);
+    if (fieldA != -1 && !on.onA.empty()) checkPieceResize(on.onA, fieldA);
+    if (fieldB != -1) checkPieceResize(on.onB, fieldB);
+    return std::move(on.onB);
 }
 
 void BoardPageBase::checkPieceResize(const ValueVector& names, int field) {

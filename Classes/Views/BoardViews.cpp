@@ -63,6 +63,18 @@ void publish(const std::string& name, Value value) {
     PWEventPublisher::getInstance()->publishEvent(name, std::move(value));
 }
 
+FieldOccupants tokensOn(const std::map<std::string, int>& fields, int a, int b) {
+    FieldOccupants found;
+    for (const auto& [name, field] : fields) {
+        if (field == a) {
+            found.onA.emplace_back(name);
+        } else if (field == b) {
+            found.onB.emplace_back(name);
+        }
+    }
+    return found;
+}
+
 std::string withoutQuery(const std::string& url) {
     const std::size_t end = url.find_first_of("?#");
     return end == std::string::npos ? url : url.substr(0, end);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "Match/MatchTypes.h"
@@ -48,6 +49,13 @@ void publish(const std::string& name, engine::Value value);
 // A picture address without its query and fragment, so no token it carries reaches the crash
 // log.
 std::string withoutQuery(const std::string& url);
+
+// The names of the tokens standing on field a and on field b of a token-to-field map.
+struct FieldOccupants {
+    engine::ValueVector onA;
+    engine::ValueVector onB;
+};
+FieldOccupants tokensOn(const std::map<std::string, int>& fields, int a, int b);
 engine::ActionInterval* backOut(engine::ActionInterval* action);
 
 // --- player panels
