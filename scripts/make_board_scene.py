@@ -10,6 +10,8 @@ deterministic."""
 import json
 import os
 
+from scene_nodes import button, text
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
 
 COLOURS = ["red", "green", "yellow", "blue"]
@@ -103,20 +105,6 @@ def board_node():
             })
     return {"name": "main", "size": [BOARD, BOARD], "anchor": [0.5, 0.5], "position": list(BOARD_CENTRE),
             "children": children}
-
-
-def text(name, value, position, size=10, **extra):
-    node = {"kind": "text", "name": name, "text": value, "fontSize": size, "position": position}
-    node.update(extra)
-    return node
-
-
-def button(name, position, size, frame="", **extra):
-    node = {"kind": "button", "name": name, "position": position, "size": size}
-    if frame:
-        node["normal"] = frame
-    node.update(extra)
-    return node
 
 
 def panel(slot):
