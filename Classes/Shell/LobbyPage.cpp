@@ -434,6 +434,9 @@ void LobbyPage::showBroadcastMessage(Value value) {
 
 void LobbyPage::checkSpecialRewardDispense(float) {
     if (!currentUser) return;
+    // The message box is one popup: opening it over a stubborn box (the ban notice) would replace
+    // that box, and "THANKS" would close it. The notices wait for the next entry instead.
+    if (PopupController::sharedController()->isTopPopupStubborn()) return;
     const ValueMap notice = currentUser->popSpecialReward();
     if (notice.empty()) return;
     const std::string text = ViewUtils::getSpecialRewardMessage(notice);
