@@ -191,6 +191,9 @@ void LobbyPage::onEnter() {
     scheduleOnce([this](float seconds) { checkSpecialRewardDispense(seconds); }, kFriendRewardDelay, "friendReward");
     currentUser = UserController::sharedController()->getCurrentUser();
     setViewDefault();
+    // The chest may have come ready while the page was away (its toggle event reaches only an
+    // entered page): show the view that fits now.
+    checkBonusView(Value());
     if (HudLayer* bar = HudController::sharedController()->getHudLayer()) {
         RefPtr<HudLayer> keep = bar;
         bar->removeFromParentAndCleanup(false);

@@ -308,4 +308,27 @@ TEST_F(LobbyEntry, FriendRewardsFollowEachThanksAfterHalfASecondUntilANoticeWith
     EXPECT_TRUE(user()->getSpecialReward().empty());
 }
 
+// The chest's toggle reaches only an entered page: a chest that came ready while the player was
+// away (in a match) shows its ready view and attract loop as soon as the lobby is entered again.
+TEST_F(LobbyEntry, AChestThatCameReadyWhileAwayShowsReadyOnReturn) {
+    user()->deserialize(engine::ValueMap{{"chest", engine::Value(engine::ValueMap{{"interval", engine::Value(2)}})}});
+    enter();
+    engine::Node* ready = node("tabNodes/tabButton4/view1");
+    engine::Node* counting = node("tabNodes/tabButton4/view2");
+    ASSERT_EQ(tap("tabNodes/tabButton4"), InputInjector::TapResult::TAPPED);
+    ASSERT_TRUE(counting->isVisible());
+    scene->removeChild(page, false);
+    wait(2.5f);
+    ASSERT_FLOAT_EQ(user()->getNextChestTime(), 0.f);
+    scene->addChild(page);
+    frames(1);
+    EXPECT_TRUE(ready->isVisible());
+    EXPECT_FALSE(counting->isVisible());
+    EXPECT_TRUE(page->getTimeline()->isPlaying());
+    // And a tap claims it.
+    ASSERT_EQ(tap("tabNodes/tabButton4"), InputInjector::TapResult::TAPPED);
+    EXPECT_FLOAT_EQ(user()->getNextChestTime(), 2.f);
+    EXPECT_TRUE(counting->isVisible());
+}
+
 }  // namespace
