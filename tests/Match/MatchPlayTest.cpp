@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControllerTestSupport.h"
+#include "Core/Globals.h"
 #include "Match/GameBot.h"
 #include "engine/base/Scheduler.h"
 
@@ -28,6 +29,8 @@ TEST_P(MatchPlayTest, PlaysToTheResult) {
     const WholeMatch& m = GetParam();
     controller();  // seeds the generator on creation; the test's seed comes after
     srand48(20260101);
+    const char* seedText = getenv("MATCH_SEED");
+    Globals::seedUniformRand(seedText ? static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10)) : 20260101u);
     const std::int64_t coinsBefore = user->getCoins();
     open(opening(m.mode, m.players, m.variation));
     ASSERT_TRUE(toFirstTurn());
@@ -85,6 +88,7 @@ TEST_P(MatchPlayTest, PlaysToTheResult) {
     }
     frames(10.f);
     EXPECT_EQ(game(), nullptr);
+    Globals::unseedUniformRand();
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, MatchPlayTest,
