@@ -33,12 +33,12 @@ class ChatLayer;
 class GameHud;
 class Player;
 
-// What the two Ludo board pages (the live GameBoard and the older AbstractGamePage) do alike, on
-// the scene "maingame.csb": the look-ups by colour, the field map, the token and panel set-up,
-// the panel and dice views, the board rotation, the centre message and the back key, the token
-// choice and number tooltip, walks, stacks and captures, results, the undo offer, speech
-// bubbles and gift flights. A page
-// differs from the other only where its `looks` say so or where it overrides a hook.
+// What the Ludo board pages (the live GameBoard, the older AbstractGamePage and the room page)
+// do alike, on the scene "maingame.csb": the look-ups by colour, the field map, the token and
+// panel set-up, the panel and dice views, the board rotation, the centre message and the back
+// key, the token choice and number tooltip, walks, stacks and captures, results, the undo offer,
+// speech bubbles and gift flights. A page differs from the others only where its `looks` say so
+// or where it overrides a hook; the room page uses only part of it.
 //
 // Every node is looked up by name and a missing one is skipped, so a page whose scene did not
 // load is empty and every call on it is harmless. A colour from outside is checked once: an
