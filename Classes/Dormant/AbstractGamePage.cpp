@@ -6,6 +6,7 @@
 #include "Core/Globals.h"
 #include "Core/ViewUtils.h"
 #include "Profile/AnalyticsController.h"
+#include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInstant.h"
@@ -33,12 +34,9 @@ constexpr int kSpinFrames = 6;
 constexpr float kSpinRest = 0.05f;
 constexpr const char* kUndoCounter = "showundo";
 
-Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
-
-template <typename T>
-T* childAs(Node* parent, const std::string& name) {
-    return dynamic_cast<T*>(child(parent, name));
-}
+using BoardViews::child;
+using BoardViews::childAs;
+using BoardViews::rollAnimation;
 
 }  // namespace
 
@@ -192,19 +190,6 @@ void AbstractGamePage::setPlayerViewState(LudoColor color, bool, bool active, bo
 
 void AbstractGamePage::closeTooltipForRoll() {
     if (tooltipNode) tooltipNode->setVisible(false);
-}
-
-// --- token choice
-
-void AbstractGamePage::enablePiece(ui::Widget* button, LudoColor color, bool enable, bool interactive) {
-    if (!button || !Color::isSeat(color)) return;
-    if (enable) {
-        button->setEnabled(interactive);
-        markPiece(button, color, interactive, false);
-        return;
-    }
-    button->setEnabled(false);
-    unmarkPiece(button, color);
 }
 
 // --- tokens

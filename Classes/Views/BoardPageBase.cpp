@@ -54,8 +54,11 @@ using BoardViews::backOut;
 using BoardViews::child;
 using BoardViews::childAs;
 using BoardViews::colorWord;
+using BoardViews::diceFace;
 using BoardViews::frameNamed;
 using BoardViews::playSound;
+using BoardViews::publish;
+using BoardViews::rollAnimation;
 using BoardViews::withoutQuery;
 
 LudoColor nextColor(LudoColor color) { return color % 4 + 1; }
@@ -65,10 +68,6 @@ bool listed(const ValueVector& values, int number) {
         if (v == Value(number)) return true;
     }
     return false;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // The z order of a token standing on a spot: lower spots draw their tokens in front.
@@ -99,26 +98,13 @@ void BoardPageBase::reload() {}
 
 // --- helpers
 
-std::string BoardPageBase::diceFace(LudoColor color, int number) {
-    return BoardViews::diceFace(color, number);
-}
-
-Animation* BoardPageBase::rollAnimation(LudoColor color, int count, int face) {
-    // Face 0 has no frame, so it only rolls.
-    return BoardViews::rollAnimation(color, count, face);
-}
-
 void BoardPageBase::showFrame(Node* node, const std::string& frame) {
     if (!node || !frameNamed(frame)) return;
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-        sprite->initWithSpriteFrame(frameNamed(frame));
+        BoardViews::showFrame(sprite, frame);
     } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
         button->loadTextures(frame, frame, frame);
     }
-}
-
-void BoardPageBase::publish(const std::string& name, Value value) {
-    BoardViews::publish(name, std::move(value));
 }
 
 void BoardPageBase::sendGameMessage(const std::string& uri, const ValueMap& payload) {
@@ -152,10 +138,11 @@ void BoardPageBase::addGameHud() {
 
 void BoardPageBase::makePieceArrows() {
     for (RefPtr<Sprite>& arrow : pieceArrows) {
-        Sprite* sprite = Sprite::createWithSpriteFrameName("turn.png");
+        Sprite* sprite = Sprite::createWithSpriteFrameName(looks.arrowFrame);
         if (!sprite) continue;
         sprite->setScale(0.4f);
-        sprite->setLocalZOrder(999);
+        sprite->setLocalZOrder(looks.arrowZ);
+        if (looks.arrowGlobalZ != 0.f) sprite->setGlobalZOrder(looks.arrowGlobalZ);
         sprite->setRotation(90.f);
         arrow = sprite;
     }
@@ -222,10 +209,11 @@ void BoardPageBase::setUpTokensAndMarks(Node* root) {
                 wiredButton(token);
                 token->setEnabled(false);
                 token->setTag(n);
-                if (base) token->setLocalZOrder(stackedZOrder(base));
+                if (base && looks.tokensStackByBase) token->setLocalZOrder(stackedZOrder(base));
             }
         }
         if (Node* turn = child(root, "turn" + std::to_string(color))) turn->setVisible(false);
+        if (!looks.hidesLeftMarks) continue;
         if (Node* left = child(leftNodes, colorWord(color) + "Left")) left->setVisible(false);
     }
 }
@@ -413,7 +401,7 @@ void BoardPageBase::toggleBoard(bool show) {
 // --- panel views
 
 void BoardPageBase::setRollAndNameView(Node* panel, bool showName) {
-    BoardViews::setRollAndNameView(panel, showName);
+    BoardViews::setRollAndNameView(panel, showName, looks.namesWithHearts);
 }
 
 void BoardPageBase::setPlayerViewState(LudoColor color, bool active, bool canRoll) {
@@ -528,13 +516,15 @@ bool BoardPageBase::onSharedButton(ui::Widget* button) {
     if (name == "diceButton") {
         onDiceTapped(button);
     } else if (name == "tooltipInverse") {
-        sendGameMessage(GAME_URI::TOKEN_HIDE, ValueMap());
+        if (looks.sendsChoices) sendGameMessage(GAME_URI::TOKEN_HIDE, ValueMap());
         publish(Events::EVENT_HIDE_TOOL_TIP, Value());
-    } else if (startsWith(name, "num")) {
+    } else if (Globals::startsWith(name, "num")) {
         if (tooltipToken <= 0) return true;  // no token chosen: a stray number tap does nothing
         const int number = button->getTag();
         const int token = tooltipToken;
-        sendGameMessage(GAME_URI::TOKEN_MOVE, ValueMap{{"NM", Value(number)}, {"TK", Value(token)}});
+        if (looks.sendsChoices) {
+            sendGameMessage(GAME_URI::TOKEN_MOVE, ValueMap{{"NM", Value(number)}, {"TK", Value(token)}});
+        }
         onNumberSelection(number, token);
     } else if (name == "shareOtherBtn") {
         BoardController::sharedController()->shareInvite("others");
@@ -542,9 +532,9 @@ bool BoardPageBase::onSharedButton(ui::Widget* button) {
         BoardController::sharedController()->shareInvite("whatsapp");
     } else {
         for (LudoColor color : ViewUtils::allColors) {
-            if (!startsWith(name, colorWord(color))) continue;
+            if (!Globals::startsWith(name, colorWord(color))) continue;
             const int token = button->getTag();
-            sendGameMessage(GAME_URI::TOKEN_SELECT, ValueMap{{"TK", Value(token)}});
+            if (looks.sendsChoices) sendGameMessage(GAME_URI::TOKEN_SELECT, ValueMap{{"TK", Value(token)}});
             onTokenSelected(token, color);
             return true;
         }
@@ -570,7 +560,12 @@ void BoardPageBase::onDiceTapped(ui::Widget* button) {
 
 FiniteTimeAction* BoardPageBase::diceResultStep(ui::Button* button, LudoColor color, int number) {
     return CallFunc::create([this, button, color, number] {
-        if (button) setDiceButtonOpacity(button, 100);
+        if (button && looks.sixRollsAgain && number == DiceNumber::SIX) button->setEnabled(true);
+        if (button && looks.greyAfterRoll) {
+            button->setColor(Color3B(200, 200, 200));
+        } else if (button) {
+            setDiceButtonOpacity(button, 100);
+        }
         publish(Events::EVENT_PLAYER_DICE_RESULT, Value(ValueMap{{"color", Value(color)}, {"number", Value(number)}}));
     });
 }
@@ -582,10 +577,10 @@ void BoardPageBase::rollDice(LudoColor color, int number) {
     if (!dice) return;
     if (looks.tintDiceOnRoll) dice->setColor(Color3B::WHITE);
     Animation* animation = rollAnimation(color, kRollFrames, number);
-    dice->setTag(number);
+    if (looks.rollTagsDice) dice->setTag(number);
     dice->runAction(Sequence::create(ScaleTo::create(0.475f, 1.3f), ScaleTo::create(0.475f, 1.f)));
     dice->runAction(Sequence::create(Animate::create(animation), diceResultStep(button, color, number)));
-    playSound("diceroll.mp3");
+    if (looks.rollSound) playSound("diceroll.mp3");
 }
 
 void BoardPageBase::finishDiceSpin(ui::Button* button, Sprite* dice, LudoColor color, int number) {
@@ -607,6 +602,8 @@ void BoardPageBase::makeAllDiceToNormal() {
         showFrame(dice, diceFace(color, face));
     }
 }
+
+void BoardPageBase::rollDiceInfinite(LudoColor) {}
 
 void BoardPageBase::closeTooltipForRoll() { hideTooltip(false, -1, -1); }
 
@@ -691,7 +688,7 @@ void BoardPageBase::markPiece(ui::Widget* token, LudoColor color, bool withArrow
     // The page holds the arrow, so it survives leaving its last token.
     arrow->removeFromParent();
     arrow->setPosition(10.f, 25.f);
-    token->addChild(arrow, 999);
+    token->addChild(arrow, looks.arrowZ);
     arrow->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.3f, Vec2(0.f, 2.5f))),
                                                             backOut(MoveBy::create(0.3f, Vec2(0.f, -2.5f))))));
 }
@@ -702,6 +699,17 @@ void BoardPageBase::unmarkPiece(ui::Widget* token, LudoColor color) {
         ring->setColor(ViewUtils::getPieceHighlightColor(color));
     }
     if (Sprite* arrow = arrowOf(token)) arrow->removeFromParent();
+}
+
+void BoardPageBase::enablePiece(ui::Widget* button, LudoColor color, bool enable, bool interactive) {
+    if (!button || !Color::isSeat(color)) return;
+    if (enable) {
+        button->setEnabled(interactive);
+        markPiece(button, color, interactive, false);
+        return;
+    }
+    button->setEnabled(false);
+    unmarkPiece(button, color);
 }
 
 void BoardPageBase::unhighlightPieces(LudoColor color) { togglePieces(color, ValueVector(), true); }
@@ -726,7 +734,9 @@ void BoardPageBase::hideTooltip(bool publishChoice, int number, int token) {
     tooltipInverseButton->setEnabled(false);
     if (publishChoice) {
         publish(Events::EVENT_PLAYER_NUM_SELECTED,
-                Value(ValueMap{{"NM", Value(number)}, {"TK", Value(token)}, {"color", Value(tooltipNode->getTag())}}));
+                Value(ValueMap{{looks.numberKey, Value(number)},
+                               {looks.tokenKey, Value(token)},
+                               {"color", Value(tooltipNode->getTag())}}));
     }
     if (looks.hideDisablesNumbers) {
         Node* base = child(tooltipNode, "base");
@@ -757,7 +767,9 @@ void BoardPageBase::highlightPieces(LudoColor color, const ValueVector& tokens, 
 void BoardPageBase::onTokenSelected(int token, LudoColor color) {
     if (!Color::isSeat(color)) return;
     unhighlightPieces(color);
-    publish(Events::EVENT_PLAYER_TOKEN_SELECTED, Value(ValueMap{{"TK", Value(token)}, {"color", Value(color)}}));
+    ValueMap choice{{looks.tokenKey, Value(token)}};
+    if (looks.tokenChoiceHasColour) choice["color"] = Value(color);
+    publish(Events::EVENT_PLAYER_TOKEN_SELECTED, Value(choice));
 }
 
 void BoardPageBase::onNumberSelection(int number, int token) { hideTooltip(true, number, token); }

@@ -84,11 +84,12 @@ ActionInterval* backOut(ActionInterval* action) { return EaseBackOut::create(act
 
 // --- player panels
 
-void setRollAndNameView(Node* panel, bool showName) {
+void setRollAndNameView(Node* panel, bool showName, bool withHearts) {
     if (!panel) return;
-    for (const char* name : {"level", "name", "lifeline"}) {
+    for (const char* name : {"level", "name"}) {
         if (Node* node = child(panel, name)) node->setVisible(showName);
     }
+    if (Node* hearts = withHearts ? child(panel, "lifeline") : nullptr) hearts->setVisible(showName);
     if (Node* rolled = child(panel, "rolledNumbers")) rolled->setVisible(!showName);
 }
 

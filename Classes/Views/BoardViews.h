@@ -59,8 +59,8 @@ FieldOccupants tokensOn(const std::map<std::string, int>& fields, int a, int b);
 engine::ActionInterval* backOut(engine::ActionInterval* action);
 
 // --- player panels
-// Name, level and hearts, or the rolled numbers in their place.
-void setRollAndNameView(engine::Node* panel, bool showName);
+// Name, level and (withHearts) hearts, or the rolled numbers in their place.
+void setRollAndNameView(engine::Node* panel, bool showName, bool withHearts = true);
 // The opacity of the dice button's "base".
 void setDiceButtonOpacity(engine::Node* button, int opacity);
 // A short pulse of the panel's picture ("imageshadow" and "imageBase", both needed).
