@@ -191,6 +191,9 @@ void LobbyPage::onEnter() {
     scheduleOnce([this](float seconds) { checkSpecialRewardDispense(seconds); }, kFriendRewardDelay, "friendReward");
     currentUser = UserController::sharedController()->getCurrentUser();
     setViewDefault();
+    // The chest may have come ready while the page was away (its toggle event reaches only an
+    // entered page): show the view that fits now.
+    checkBonusView(Value());
     if (HudLayer* bar = HudController::sharedController()->getHudLayer()) {
         RefPtr<HudLayer> keep = bar;
         bar->removeFromParentAndCleanup(false);
@@ -434,6 +437,9 @@ void LobbyPage::showBroadcastMessage(Value value) {
 
 void LobbyPage::checkSpecialRewardDispense(float) {
     if (!currentUser) return;
+    // The message box is one popup: opening it over a stubborn box (the ban notice) would replace
+    // that box, and "THANKS" would close it. The notices wait for the next entry instead.
+    if (PopupController::sharedController()->isTopPopupStubborn()) return;
     const ValueMap notice = currentUser->popSpecialReward();
     if (notice.empty()) return;
     const std::string text = ViewUtils::getSpecialRewardMessage(notice);
