@@ -80,17 +80,7 @@ void AbstractGamePage::initChildren() {
             gradient->setContentSize(visible);
             addChild(gradient);
         }
-        float scale = 0.f;
-        if (Globals::isTablet()) {
-            scale = kTabletScale;
-        } else if (Globals::isLowerDimension()) {
-            scale = kNarrowScale;
-        }
-        if (scale > 0.f) {
-            root->setScale(scale);
-            root->setAnchorPoint(Vec2(0.5f, 0.f));
-            root->setPositionX(visible.width * 0.5f);
-        }
+        ViewUtils::fitRootToScreen(root, kTabletScale, kNarrowScale);
         addChild(root);
         rootNode = root;
         setUpButtonsAndInitVar(rootNode);

@@ -65,17 +65,7 @@ void RoomPage::initChildren() {
     if (!root) return;
     const Size visible = Director::getInstance()->getVisibleSize();
     if (LayerColor* backdrop = LayerColor::create(kBackdrop, visible.width, visible.height)) addChild(backdrop);
-    float scale = 0.f;
-    if (Globals::isTablet()) {
-        scale = kTabletScale;
-    } else if (Globals::isLowerDimension()) {
-        scale = kNarrowScale;
-    }
-    if (scale > 0.f) {
-        root->setScale(scale);
-        root->setAnchorPoint(Vec2(0.5f, 0.f));
-        root->setPositionX(visible.width * 0.5f);
-    }
+    ViewUtils::fitRootToScreen(root, kTabletScale, kNarrowScale);
     rootNode = root;
     addChild(root);
     setUpButtonsAndInitVar(root);

@@ -86,11 +86,7 @@ void SaanpSeedhiPage::initChildren() {
         gradient->setContentSize(visible);
         addChild(gradient);
     }
-    if (Globals::isTablet() || Globals::isLowerDimension()) {
-        root->setScale(Globals::isTablet() ? 0.8f : 0.9f);
-        root->setAnchorPoint(Vec2(0.5f, 0.f));
-        root->setPositionX(visible.width * 0.5f);
-    }
+    ViewUtils::fitRootToScreen(root, 0.8f, 0.9f);
     if (GameHud* hud = GameHud::create()) {
         gameHud = hud;
         hud->initialize(pageExtra, Game::SNAKES_LADDERS);
