@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct WholeMatch {
     int players;
     Variation variation;
 };
+// Test names in listings show the match, not the bytes of the record.
+void PrintTo(const WholeMatch& m, std::ostream* os) { *os << m.name; }
 
 class MatchPlayTest : public match_test::ControllerFixture, public ::testing::WithParamInterface<WholeMatch> {};
 
