@@ -139,6 +139,13 @@ def panel(slot):
                    children=[{"kind": "sprite", "name": "base", "frame": "dicebase.png", "position": [18, 18]}]),
             {"kind": "sprite", "name": "dice", "frame": "dice/%s1.png" % colour, "position": [125, 25],
              "scale": 0.8, "tag": 1},
+            # The room page's turn timer: its "scale9" pieces stretch with the time left.
+            {"name": "timeProgress", "position": [52, 2], "visible": False, "children": [
+                {"kind": "panel", "name": "scale9Track", "size": [60, 4], "anchor": [0, 0],
+                 "backgroundColor": [60, 60, 60, 255]},
+                {"kind": "panel", "name": "scale9Fill", "position": [0, 1], "size": [60, 2], "anchor": [0, 0],
+                 "backgroundColor": RGB[colour] + [255]},
+                text("percent", "100%", [70, 2], 6)]},
         ],
     }
 
@@ -216,6 +223,9 @@ def root_node():
         {"name": "shareinviteBtns", "position": [0, -30], "children": [
             button("shareInviteBtn", [-40, 0], [70, 24], "greenbtn.9.png", title="WhatsApp"),
             button("shareOtherBtn", [40, 0], [70, 24], "roundbtnblue.9.png", title="Others")]}]})
+    # The room page's prize line.
+    children.append({"name": "gameWin", "position": [150, 392], "visible": False, "children": [
+        text("amount", "Win 0", [0, 0], 8)]})
     children.append(text("debug", "", [150, 10], 8))
     return {"name": "root", "size": [300, 400], "children": children}
 

@@ -188,6 +188,15 @@ void ViewUtils::repositionTabletPopup(Node* popup) {
     popup->setPositionX((visibleWidth - popup->getContentSize().width * 0.8f) / 2.f);
 }
 
+void ViewUtils::fitRootToScreen(Node* root, float tabletScale, float lowerScale) {
+    if (!root) return;
+    const bool tablet = Globals::isTablet();
+    if (!tablet && !Globals::isLowerDimension()) return;
+    root->setScale(tablet ? tabletScale : lowerScale);
+    root->setAnchorPoint(Vec2(0.5f, 0.f));
+    root->setPositionX(Director::getInstance()->getVisibleSize().width * 0.5f);
+}
+
 void ViewUtils::setUpCloudAndBackground(Node* root) {
     if (!root) return;
     const Size visible = Director::getInstance()->getVisibleSize();

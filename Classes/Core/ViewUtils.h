@@ -77,6 +77,10 @@ public:
     static engine::LayerGradient* getGradientLayer(int roomType, int variation);
     // On tablets: scale 0.8 and centred horizontally (for a node anchored at its left edge).
     static void repositionTabletPopup(engine::Node* popup);
+    // A full-screen layout on a tablet (tabletScale) or a lower-dimension screen (lowerScale):
+    // scaled, anchored at its bottom centre in the middle of the width. Elsewhere it keeps the
+    // file's scale, anchor and position.
+    static void fitRootToScreen(engine::Node* root, float tabletScale, float lowerScale);
     // The clouds and sky of a word-game screen.
     static void setUpCloudAndBackground(engine::Node* root);
 

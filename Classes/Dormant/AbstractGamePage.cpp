@@ -6,6 +6,7 @@
 #include "Core/Globals.h"
 #include "Core/ViewUtils.h"
 #include "Profile/AnalyticsController.h"
+#include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInstant.h"
@@ -33,12 +34,9 @@ constexpr int kSpinFrames = 6;
 constexpr float kSpinRest = 0.05f;
 constexpr const char* kUndoCounter = "showundo";
 
-Node* child(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
-
-template <typename T>
-T* childAs(Node* parent, const std::string& name) {
-    return dynamic_cast<T*>(child(parent, name));
-}
+using BoardViews::child;
+using BoardViews::childAs;
+using BoardViews::rollAnimation;
 
 }  // namespace
 
@@ -82,17 +80,7 @@ void AbstractGamePage::initChildren() {
             gradient->setContentSize(visible);
             addChild(gradient);
         }
-        float scale = 0.f;
-        if (Globals::isTablet()) {
-            scale = kTabletScale;
-        } else if (Globals::isLowerDimension()) {
-            scale = kNarrowScale;
-        }
-        if (scale > 0.f) {
-            root->setScale(scale);
-            root->setAnchorPoint(Vec2(0.5f, 0.f));
-            root->setPositionX(visible.width * 0.5f);
-        }
+        ViewUtils::fitRootToScreen(root, kTabletScale, kNarrowScale);
         addChild(root);
         rootNode = root;
         setUpButtonsAndInitVar(rootNode);
@@ -194,19 +182,6 @@ void AbstractGamePage::closeTooltipForRoll() {
     if (tooltipNode) tooltipNode->setVisible(false);
 }
 
-// --- token choice
-
-void AbstractGamePage::enablePiece(ui::Widget* button, LudoColor color, bool enable, bool interactive) {
-    if (!button || !Color::isSeat(color)) return;
-    if (enable) {
-        button->setEnabled(interactive);
-        markPiece(button, color, interactive, false);
-        return;
-    }
-    button->setEnabled(false);
-    unmarkPiece(button, color);
-}
-
 // --- tokens
 
 void AbstractGamePage::updateAllPieces(const std::map<LudoColor, Player*>& players) {
@@ -241,10 +216,10 @@ void AbstractGamePage::setKillView(Node* container, const std::map<LudoColor, Va
 // --- status display
 
 void AbstractGamePage::showFloatingMessage(Value message, bool autoHide) {
-    popNotice(floatingMessageNode, message, autoHide);
+    BoardViews::popNotice(floatingMessageNode, message, autoHide);
 }
 
-void AbstractGamePage::hideFloatingMessage() { hideNotice(floatingMessageNode); }
+void AbstractGamePage::hideFloatingMessage() { BoardViews::hideNotice(floatingMessageNode); }
 
 void AbstractGamePage::toggleChat(bool show) {
     if (chatLayer) chatLayer->toggle(show);

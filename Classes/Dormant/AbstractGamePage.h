@@ -64,9 +64,6 @@ public:
     using BoardPageBase::setPlayerViewState;
     void setPlayerViewState(LudoColor color, bool unused, bool active, bool canRoll);
 
-    // --- token choice
-    void enablePiece(engine::ui::Widget* button, LudoColor color, bool enable, bool interactive) override;
-
     // --- the page's own names for the shared state
     LudoColor& myColor = boardRotation;
     std::array<engine::RefPtr<engine::Sprite>, 4>& turnArrows = pieceArrows;

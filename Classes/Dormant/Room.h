@@ -12,7 +12,8 @@ namespace room {
 
 // A joined server room as the older online flow kept it: the room's id, whose turn it is, the
 // device user's seat and one player per id, each filed in its seat. Built from a room-join
-// acknowledgement that RoomController::isValidAck has already accepted (named in namespace room: Room alone is the fee-tier constants). Owns its players.
+// acknowledgement that RoomController::isValidAck has already accepted. Owns its players.
+// (In namespace room because Room alone names the fee tiers.)
 class Room {
 public:
     explicit Room(const engine::ValueMap& map);

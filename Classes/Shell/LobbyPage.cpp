@@ -94,12 +94,7 @@ void LobbyPage::initChildren() {
             gradient->setContentSize(visible);
             addChild(gradient);
         }
-        const bool tablet = Globals::isTablet();
-        if (tablet || Globals::isLowerDimension()) {
-            root->setScale(tablet ? kTabletScale : kLowerDimensionScale);
-            root->setAnchorPoint(Vec2(0.5f, 0.f));
-            root->setPositionX(visible.width * 0.5f);
-        }
+        ViewUtils::fitRootToScreen(root, kTabletScale, kLowerDimensionScale);
         addChild(root, 0);
         root->setName(NodeNames::ROOT_NODE);
         setUpButtonsAndInitVar(root);

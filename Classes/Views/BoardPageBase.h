@@ -33,12 +33,12 @@ class ChatLayer;
 class GameHud;
 class Player;
 
-// What the two Ludo board pages (the live GameBoard and the older AbstractGamePage) do alike, on
-// the scene "maingame.csb": the look-ups by colour, the field map, the token and panel set-up,
-// the panel and dice views, the board rotation, the centre message and the back key, the token
-// choice and number tooltip, walks, stacks and captures, results, the undo offer, speech
-// bubbles and gift flights. A page
-// differs from the other only where its `looks` say so or where it overrides a hook.
+// What the Ludo board pages (the live GameBoard, the older AbstractGamePage and the room page)
+// do alike, on the scene "maingame.csb": the look-ups by colour, the field map, the token and
+// panel set-up, the panel and dice views, the board rotation, the centre message and the back
+// key, the token choice and number tooltip, walks, stacks and captures, results, the undo offer,
+// speech bubbles and gift flights. A page differs from the others only where its `looks` say so
+// or where it overrides a hook; the room page uses only part of it.
 //
 // Every node is looked up by name and a missing one is skipped, so a page whose scene did not
 // load is empty and every call on it is harmless. A colour from outside is checked once: an
@@ -53,7 +53,7 @@ public:
 
     void reload() override;
     // The back-key handler (see addBackKeyListener).
-    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event);
+    virtual void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event);
 
     // --- queries
     engine::Node* getBoardNode() const;
@@ -86,7 +86,8 @@ public:
 
     // --- dice
     void rollDice(LudoColor color, int number);
-    virtual void rollDiceInfinite(LudoColor color) = 0;
+    // The spin while the server rolls; a page that never asks the server does nothing.
+    virtual void rollDiceInfinite(LudoColor color);
     void makeAllDiceToNormal();
     void playerDiceRoll(LudoColor color, bool interactive);
     void playerDiceRollAgain(LudoColor color, bool enable);
@@ -109,7 +110,9 @@ public:
     void highlightPieces(LudoColor color, const engine::ValueVector& tokens, bool interactive);
     void togglePieces(LudoColor color, const engine::ValueVector& tokens, bool interactive);
     void unhighlightPieces(LudoColor color);
-    virtual void enablePiece(engine::ui::Widget* button, LudoColor color, bool enable, bool interactive) = 0;
+    // Marks a token selectable (tappable only when interactive, its arrow only then) or takes
+    // the mark off and disables it.
+    virtual void enablePiece(engine::ui::Widget* button, LudoColor color, bool enable, bool interactive);
     void toggleAllPieces(bool visible, int players);
     virtual void onTokenSelected(int token, LudoColor color);
     void showToolTip(LudoColor color, const engine::ValueVector& numbers, int token, bool interactive);
@@ -179,6 +182,20 @@ protected:
         bool emptyWalkReports = false;          // an empty path still ends a move (on field 0)
         bool stacksFollowRotation = true;       // stacks spread along y when the board stands sideways
         bool homeStopsAll = false;              // a token sent home stops every action, not only its bounce
+        bool sendsChoices = true;               // taps on the tooltip, numbers and tokens also go to the server
+        std::string tokenKey = "TK";            // the token in the choice events
+        std::string numberKey = "NM";           // the number in the number-choice event
+        bool tokenChoiceHasColour = true;       // the token-choice event carries the colour too
+        bool rollSound = true;                  // a roll plays "diceroll.mp3"
+        bool rollTagsDice = true;               // a roll leaves its face in the dice's tag
+        bool sixRollsAgain = false;             // after a six the dice button is enabled again
+        bool greyAfterRoll = false;             // a finished roll tints the dice button light grey, not dims it
+        bool namesWithHearts = true;            // the hearts show and hide with the name and level
+        bool tokensStackByBase = true;          // set-up gives each token the z-order of its base
+        bool hidesLeftMarks = true;             // set-up hides the "Left" marks
+        std::string arrowFrame = "turn.png";    // the token arrows' picture
+        int arrowZ = 999;                       // their z-order on a token
+        float arrowGlobalZ = 0.f;               // and their global z-order
         // Telemetry of the undo answers: group and details.
         struct Count {
             std::string group;
@@ -193,21 +210,15 @@ protected:
 
     BoardPageBase();
 
-    // A face of the dice in the colour: "dice/<colour><number>.png".
-    static std::string diceFace(LudoColor color, int number);
-    // `count` rolling frames (2, 3, 4, 5, 6, 1, ...) and then the face (none for face 0); frames
-    // missing from the cache are left out.
-    static engine::Animation* rollAnimation(LudoColor color, int count, int face);
     // Shows the frame on a sprite, or as the three pictures of a button; unknown frames leave it.
     static void showFrame(engine::Node* node, const std::string& frame);
-    static void publish(const std::string& name, engine::Value value);
     static void sendGameMessage(const std::string& uri, const engine::ValueMap& payload);
 
     // Registers onKeyReleased for the back key, owned by this page.
     void addBackKeyListener();
     // The top bar for a Ludo match, added at z 100; null when it cannot be built.
     void addGameHud();
-    // The four "turn.png" arrows, held by the page and in no parent yet.
+    // The four arrows (looks.arrowFrame), held by the page and in no parent yet.
     void makePieceArrows();
     // The chat and gift layer at z 100, closed; null when it cannot be built.
     ChatLayer* addChatLayer();
@@ -224,10 +235,11 @@ protected:
     // The button rows both pages share; false when the name is none of them.
     bool onSharedButton(engine::ui::Widget* button);
     // The dice tap: online the roll goes to the server and spins, offline it rolls here.
-    void onDiceTapped(engine::ui::Widget* button);
+    virtual void onDiceTapped(engine::ui::Widget* button);
     // Ends a spin on the number: 12 frames, scale back to 1.0 in 0.65 s, then the result.
     void finishDiceSpin(engine::ui::Button* button, engine::Sprite* dice, LudoColor color, int number);
-    // Dims the button (when there is one) and publishes the dice result.
+    // Dims the button (when there is one) and publishes the dice result; see looks.sixRollsAgain
+    // and looks.greyAfterRoll.
     engine::FiniteTimeAction* diceResultStep(engine::ui::Button* button, LudoColor color, int number);
     engine::ui::Widget* wiredButton(engine::ui::Widget* button);
     // The arrow of a token's number (its tag 1 to 4); null for any other tag.
@@ -240,10 +252,6 @@ protected:
 
     // How the roll looks close the tooltip.
     virtual void closeTooltipForRoll();
-    // The notice a page pops up from below: shown at y -50, rising 64 while it grows to full
-    // size; with autoHide gone after 4 s. An empty text or a missing node changes nothing.
-    static void popNotice(engine::Node* notice, const engine::Value& text, bool autoHide);
-    static void hideNotice(engine::Node* notice);
     static void countUndo(const Looks::Count& count);
 
     Looks looks;

@@ -38,7 +38,10 @@ constexpr int kRollFrames = 18;
 
 using BoardViews::child;
 using BoardViews::childAs;
+using BoardViews::diceFace;
 using BoardViews::playSound;
+using BoardViews::publish;
+using BoardViews::rollAnimation;
 
 void countActivity(const std::string& group, const std::string& s1, const std::string& s2 = "",
            const std::string& s3 = "") {

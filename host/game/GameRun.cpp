@@ -1,6 +1,7 @@
 #include "game/GameRun.h"
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +20,8 @@
 #include "Profile/User.h"
 #include "Profile/UserController.h"
 #include "match/MatchAutoplay.h"
+#include "match/MatchLog.h"
+#include "SnakesLadders/SSController.h"
 #include "Profile/ProfileSettings.h"
 #include "Shell/LoadingScene.h"
 #include "Shell/MainScene.h"
@@ -41,7 +44,8 @@ namespace host {
 namespace {
 
 // What the scripted server answers the user-record request with.
-// Coins for the first rooms; the real-fast-Ludo flag off, so fast Ludo plays against bots.
+// Coins for the entry fees of both legs' first rooms (100 each) with room to spare, whatever the
+// first match gives; the real-fast-Ludo flag off, so fast Ludo plays against bots.
 const char* const kUserRecord =
     R"({"id": "p-desktop", "name": "Guest", "coins": 2500, "potions": 5, "experiment": {"FL": 0}})";
 
@@ -143,13 +147,35 @@ struct GameRun::Parts {
     int popupLevels = 0;
     const LoadingScene* tappedGuestOn = nullptr;
     const LoadingScene* tappedOfflineOn = nullptr;
-    // The road through the lobby: fast Ludo, the first room, the match, home, the lobby again.
+    // The road through the lobby, once for each leg: the game's button, the first room, the
+    // match, home, the lobby again.
     enum class Road { LOBBY, ROOMS, MATCH, RESULT, BACK, DONE } road = Road::LOBBY;
+    std::size_t leg = 0;
     std::unique_ptr<MatchAutoplay> match;
+    std::unique_ptr<SaanpSeedhiAutoplay> snakesLadders;
+    std::unique_ptr<MatchLog> matchLog;
     std::int64_t coins = -1;
 };
 
 namespace {
+
+// The legs of the road, in order: fast Ludo against bots, then Snakes-and-Ladders.
+struct Leg {
+    const char* button;  // its path in the lobby
+    const char* page;
+    GameType game;
+};
+constexpr Leg kLegs[] = {
+    {"othergames/fastLudoBtn", PageNames::PAGE_BOARD, Game::LUDO},
+    {"othergames/saanpSeedhiBtn", PageNames::PAGE_SAANP_SEEDHI, Game::SNAKES_LADDERS},
+};
+
+ActiveGame* legGame(const Leg& leg) {
+    return leg.game == Game::SNAKES_LADDERS ? SSController::sharedController()->getActiveGame()
+                                            : BoardController::sharedController()->getActiveGame();
+}
+
+std::string lastPart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 template <typename T>
 T* topPopup() {
@@ -168,16 +194,18 @@ bool tapIn(const std::string& path, HostLog& log, const std::string& what) {
 
 }  // namespace
 
-// One step of the road after the login: in the lobby fast Ludo and the first room card, the
-// user's seat of the match, "homeBtn" on the result, then the run ends in the lobby.
+// One step of the road after the login: in the lobby the leg's button and the first room card,
+// the user's seat of the match, "homeBtn" on the result, then the next leg; after the last one
+// the run ends in the lobby.
 void GameRun::playFromLobby(Parts& parts, double gameSeconds) {
     using Road = Parts::Road;
+    if (parts.road == Road::DONE) return;
+    const Leg& leg = kLegs[parts.leg];
     const bool inLobby = parts.pageName == PageNames::PAGE_LOBBY;
     switch (parts.road) {
         case Road::LOBBY:
             if (inLobby && !PopupController::sharedController()->isPopupOpen() &&
-                tapIn("othergames/fastLudoBtn", *parts.log,
-                      "\"fastLudoBtn\"")) {
+                tapIn(leg.button, *parts.log, "\"" + lastPart(leg.button) + "\"")) {
                 parts.road = Road::ROOMS;
             }
             break;
@@ -187,17 +215,27 @@ void GameRun::playFromLobby(Parts& parts, double gameSeconds) {
             }
             break;
         case Road::MATCH: {
-            if (parts.pageName != PageNames::PAGE_BOARD) break;
+            if (parts.pageName != leg.page) break;
+            if (!parts.matchLog) parts.matchLog = std::make_unique<MatchLog>(*parts.log, leg.game);
+            if (topPopup<GameEndPopup>()) {
+                if (const ActiveGame* game = legGame(leg)) MatchLog::logResult(*parts.log, *game);
+                parts.matchLog.reset();
+                parts.road = Road::RESULT;
+                break;
+            }
+            if (leg.game == Game::SNAKES_LADDERS) {
+                if (!parts.snakesLadders) parts.snakesLadders = std::make_unique<SaanpSeedhiAutoplay>();
+                // The rolls tell the dice taps; the rarer taps show themselves.
+                const std::string tapped = parts.snakesLadders->step(gameSeconds);
+                if (tapped.find("undo") != std::string::npos) parts.log->event("autoplay", tapped);
+                break;
+            }
             if (!parts.match) {
                 parts.match = std::make_unique<MatchAutoplay>([](LudoColor color) {
                     ActiveGame* game = BoardController::sharedController()->getActiveGame();
                     const Player* seat = game ? game->getPlayerByColor(color) : nullptr;
                     return seat && seat->isUser();
                 });
-            }
-            if (topPopup<GameEndPopup>()) {
-                parts.road = Road::RESULT;
-                break;
             }
             parts.match->step(gameSeconds);
             break;
@@ -210,6 +248,12 @@ void GameRun::playFromLobby(Parts& parts, double gameSeconds) {
         case Road::BACK:
             if (inLobby) {
                 parts.log->event("autoplay", "back in the lobby");
+                parts.match.reset();
+                parts.snakesLadders.reset();
+                if (++parts.leg < std::size(kLegs)) {
+                    parts.road = Road::LOBBY;
+                    break;
+                }
                 parts.road = Road::DONE;
                 engine::Director::getInstance()->end();
             }

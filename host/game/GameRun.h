@@ -16,8 +16,11 @@ namespace host {
 //   callback is called as the activity would.
 // - Given no server address (--server), a scripted game server on loopback answers the join and
 //   the user-record request with a small record.
-// - Between frames it logs each page the game shows; with --autoplay it taps "play as guest"
-//   when the login panel shows, and the offline button once guest play was refused.
+// - Between frames it logs each page the game shows, the user's coins, and each match's rolls,
+//   moves and result; with --autoplay it taps "play as guest" when the login panel shows, and
+//   the offline button once guest play was refused. From the lobby it then plays a fast-Ludo
+//   match against bots and a Snakes-and-Ladders match, each from its lobby button and first
+//   room to the result's "homeBtn", and ends the run back in the lobby.
 class GameRun {
 public:
     // Never null.

@@ -4,6 +4,8 @@
 #include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
 #include "Match/Player.h"
+#include "SnakesLadders/SSController.h"
+#include "SnakesLadders/SaanpSeedhiPage.h"
 #include "Views/GameBoard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputInjector.h"
@@ -74,6 +76,32 @@ std::string MatchAutoplay::step(double gameSeconds) {
                 }
             }
         }
+    }
+    if (!tapped.empty()) _lastTap = gameSeconds;
+    return tapped;
+}
+
+std::string SaanpSeedhiAutoplay::step(double gameSeconds) {
+    SSController* controller = SSController::sharedController();
+    ActiveGame* game = controller->getActiveGame();
+    SaanpSeedhiPage* page = controller->getPage();
+    if (!game || !page || game->isGameEnd()) return "";
+    if (_lastTap >= 0.0 && gameSeconds - _lastTap < kPauseSeconds) return "";
+    const Player* me = game->getMyPlayer();
+    if (!me) return "";
+    const LudoColor color = me->getPlayerColor();
+    const std::string who = ViewUtils::getLudoColorAsString(color);
+
+    std::string tapped;
+    if (engine::Node* undo = page->undoDiceRollNode; undo && shown(undo)) {
+        engine::Node* base = undo->getChildByName("base");
+        engine::Node* view = base ? base->getChildByName("view1") : nullptr;
+        auto* no = view ? dynamic_cast<engine::ui::Widget*>(view->getChildByName("noBtn")) : nullptr;
+        if (tappable(no) && tap(no)) tapped = who + " declines the undo";
+    }
+    if (tapped.empty()) {
+        engine::ui::Button* dice = page->getDiceButton(color);
+        if (tappable(dice) && tap(dice)) tapped = who + " dice";
     }
     if (!tapped.empty()) _lastTap = gameSeconds;
     return tapped;

@@ -26,4 +26,16 @@ private:
     int _tokenTurn = 0;
 };
 
+// Plays the user's seat of a Snakes-and-Ladders match by touch: it taps the user's dice when
+// they are enabled, and "noBtn" when the paid undo of a third six is offered (the autoplay
+// spends no gems). At most one tap per call, after the same pause as above.
+class SaanpSeedhiAutoplay {
+public:
+    // What it tapped ("red dice", "red declines the undo"), or "" when nothing was due.
+    std::string step(double gameSeconds);
+
+private:
+    double _lastTap = -1.0;
+};
+
 }  // namespace host

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "Core/Constants.h"
-#include "Core/PWEventListener.h"
-#include "Core/ViewUtils.h"
 #include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
 #include "Match/Player.h"
@@ -21,21 +19,13 @@
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "match/MatchAutoplay.h"
+#include "match/MatchLog.h"
 
 namespace host {
 
 namespace {
 
 constexpr double kDefaultMatchSeconds = 7200.0;
-
-int field(const engine::ValueMap& map, const char* key) {
-    auto it = map.find(key);
-    return it == map.end() ? 0 : it->second.asInt();
-}
-
-std::string colorName(const engine::ValueMap& map, const char* key) {
-    return ViewUtils::getLudoColorAsString(field(map, key));
-}
 
 // Launches like the game (window, 30 frames per second, 300 x 450 fixed width, configuration
 // first on the search paths), then shows the board page and starts the match on it.
@@ -44,7 +34,7 @@ public:
     MatchHostApp(const HostOptions& options, HostLog& log)
         : _options(options), _log(log), _searchPaths(engine::FileUtils::getInstance()->getSearchPaths()) {}
     ~MatchHostApp() override {
-        PWEventListener::removeAllListenerForTarget(this);
+        _matchLog.reset();
         // The match and its popups belong to this run.
         BoardController::reset();
         PopupController::reset();
@@ -65,7 +55,7 @@ public:
         engine::Scene* scene = engine::Scene::create();
         if (!scene) return false;
         director->runWithScene(scene);
-        listen();
+        _matchLog = std::make_unique<MatchLog>(_log, Game::LUDO);
 
         PageExtra extra;
         extra.players = _options.players;
@@ -119,12 +109,7 @@ public:
         if (_reported || !game) return;
         if (controller->isGameInResultScreen()) {
             _reported = true;
-            for (const auto& entry : game->getGameEndReport()) {
-                const engine::ValueMap& line = entry.second.asValueMap();
-                _log.event("result", "rank " + std::to_string(entry.first) + ": " + colorName(line, "color") + " \"" +
-                                         line.at("name").asString() + "\", " + std::to_string(field(line, "coinWin")) +
-                                         " coins, " + std::to_string(field(line, "crownWin")) + " crowns");
-            }
+            MatchLog::logResult(_log, *game);
             engine::Director::getInstance()->end();
         } else if (game->getState() == GAME_STOPPED && game->getMyPlayer() && game->getMyPlayer()->hasGameLeft()) {
             _reported = true;
@@ -134,36 +119,11 @@ public:
     }
 
 private:
-    void on(const char* event, const std::function<void(const engine::ValueMap&)>& show) {
-        PWEventListener* listener = PWEventListener::create(
-            event, [show](engine::Value value) { show(value.asValueMap()); }, this, false);
-        if (listener) engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
-    }
-
-    void listen() {
-        on(Events::EVENT_PLAYER_DICE_RESULT, [this](const engine::ValueMap& m) {
-            _log.event("roll", colorName(m, "color") + " rolls " + std::to_string(field(m, "number")));
-        });
-        on(Events::EVENT_TOKEN_MOVEMENT_DONE, [this](const engine::ValueMap& m) {
-            _log.event("move", colorName(m, "color") + " token " + std::to_string(field(m, "index")) + " to field " +
-                                   std::to_string(field(m, "final")));
-        });
-        on(Events::EVENT_PIECE_KILLED, [this](const engine::ValueMap& m) {
-            _log.event("capture", colorName(m, "color") + " token " + std::to_string(field(m, "index")) +
-                                      " captures " + colorName(m, "killedcolor") + " token " +
-                                      std::to_string(field(m, "killedindex")) + " on field " +
-                                      std::to_string(field(m, "final")));
-        });
-        on(Events::EVENT_PIECE_GOAL_REACHED, [this](const engine::ValueMap& m) {
-            _log.event("goal", colorName(m, "color") + " token " + std::to_string(field(m, "index")) +
-                                   " reaches the goal");
-        });
-    }
-
     HostOptions _options;
     HostLog& _log;
     std::vector<std::string> _searchPaths;
     std::unique_ptr<MatchAutoplay> _autoplay;
+    std::unique_ptr<MatchLog> _matchLog;
     bool _reported = false;
 };
 

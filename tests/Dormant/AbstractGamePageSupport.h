@@ -13,6 +13,7 @@
 
 #include "Core/ViewUtils.h"
 #include "Dormant/AbstractGamePage.h"
+#include "Dormant/RoomPage.h"
 #include "Profile/StatsController.h"
 #include "Views/BoardTestSupport.h"
 #include "engine/2d/Sprite.h"
@@ -23,10 +24,11 @@
 
 namespace dormant_test {
 
-// The older board page built from the shipped scene in the order the main scene builds pages,
+// A dormant board page built from the shipped scene in the order the main scene builds pages,
 // on screen in a running scene, with the board fixture's records (bus events, sounds, game
 // messages on the recording connection).
-class GamePageFixture : public board_test::BoardFixture {
+template <typename PageType>
+class BoardPageFixture : public board_test::BoardFixture {
 protected:
     void TearDown() override {
         if (!savedSearchPaths.empty()) engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
@@ -36,11 +38,11 @@ protected:
         BoardFixture::TearDown();
     }
 
-    AbstractGamePage* makePage(BattleMode mode = Mode::BOTS) {
-        page = engine::RefPtr<AbstractGamePage>::adopt(new AbstractGamePage());
+    // Construction, init, the extras copied in, initChildren; then on screen.
+    PageType* openPage(const PageExtra& extra) {
+        page = engine::RefPtr<PageType>::adopt(new PageType());
         EXPECT_TRUE(page->init());
-        page->pageExtra.battleMode = mode;
-        page->pageExtra.players = 4;
+        page->pageExtra = extra;
         page->initChildren();
         scene->addChild(page.get());
         runFrames(1);
@@ -103,7 +105,7 @@ protected:
 
     int diceResults() const { return static_cast<int>(eventsNamed(Events::EVENT_PLAYER_DICE_RESULT).size()); }
 
-    engine::RefPtr<AbstractGamePage> page;
+    engine::RefPtr<PageType> page;
 
 private:
     static bool prune(rapidjson::Value& node, const std::string& path) {
@@ -124,6 +126,26 @@ private:
 
     test_support::TestFolder folder{"dormant"};
     std::vector<std::string> savedSearchPaths;
+};
+
+class GamePageFixture : public BoardPageFixture<AbstractGamePage> {
+protected:
+    AbstractGamePage* makePage(BattleMode mode = Mode::BOTS) {
+        PageExtra extra;
+        extra.battleMode = mode;
+        extra.players = 4;
+        return openPage(extra);
+    }
+};
+
+class RoomPageFixture : public BoardPageFixture<RoomPage> {
+protected:
+    RoomPage* makePage(int players = 4, int amount = 0) {
+        PageExtra extra;
+        extra.players = players;
+        extra.amount = amount;
+        return openPage(extra);
+    }
 };
 
 }  // namespace dormant_test

@@ -43,8 +43,20 @@ std::vector<std::string> shopPaths() {
     return paths;
 }
 
+// What the room page adds to the board scene.
+std::vector<std::string> roomPaths() {
+    std::vector<std::string> paths{"gameWin/amount", "killtooltip"};
+    for (const char* colour : {"red", "green", "yellow", "blue"}) {
+        const std::string panel = std::string(colour) + "Player/timeProgress";
+        for (const char* part : {"/scale9Track", "/scale9Fill", "/percent"}) paths.push_back(panel + part);
+    }
+    return paths;
+}
+
 TEST_F(DormantScenes, EveryNamedNodeAndAnimationIsThere) {
     const std::vector<SceneCase> cases = {
+        {"maingame.csb", roomPaths(), {}},
+        {"friendSelectCard.csb", {"name", "xpIcon/lvl"}, {}},
         {"boxPopup.csb", {"popupHeader", "chestCountBtn/chestCount", "closePopupBtn", "bpInfoBtn", "bpOpenBoxBtn"}, {}},
         {"boxOpenPopup.csb",
          {"tapMessage", "bopTapChestBtn", "closePopupBtn", "chestNode/rewardHolder/dummyBundle",

@@ -65,4 +65,21 @@ TEST_F(LoadingBar, PiecesFollowTheClampedPercentAndTheTextItsWholePart) {
     EXPECT_FLOAT_EQ(bare->getPercent(), 50.f);
 }
 
+TEST_F(LoadingBar, TheAdoptedNodeHeldOnlyByItsParentSurvivesTheMove) {
+    engine::RefPtr<engine::Node> parent(engine::Node::create());
+    engine::Node* frame = engine::Node::create();
+    parent->addChild(frame);
+    engine::Node* fill = piece(frame, "scale9", 40.f, 4.f);
+    // No frame has run since: drain what a frame would, so only the parent holds the node.
+    engine::AutoreleasePool::getInstance()->clear();
+    ASSERT_EQ(frame->getReferenceCount(), 1u);
+    engine::RefPtr<PWLoadingBar> bar(PWLoadingBar::create());
+    bar->initialise(frame, 0);
+    parent->addChild(bar.get());
+    EXPECT_EQ(frame->getParent(), bar.get());
+    EXPECT_EQ(bar->getParent(), parent.get());
+    bar->setPercent(50.f);
+    EXPECT_FLOAT_EQ(fill->getContentSize().width, 20.f);
+}
+
 }  // namespace

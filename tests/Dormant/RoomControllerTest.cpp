@@ -11,6 +11,7 @@
 #include "Network/IPacket.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 
 using engine::Value;
@@ -130,7 +131,12 @@ TEST_F(RoomControllerTest, RejectedMessagesKeepTheHeldRoomAndPublishNothing) {
     for (const auto& [what, message] : cases) {
         SCOPED_TRACE(what);
         RoomModel* held = baseline();
-        deliver(message.first, message.second);
+        {
+            engine::LogCapture log;
+            deliver(message.first, message.second);
+            // A bad acknowledgement says so once; another type passes silently.
+            EXPECT_EQ(log.lines().size(), message.first == PAYLOAD::ROOM_JOIN_ACK ? 1u : 0u);
+        }
         EXPECT_EQ(joins, 0);
         EXPECT_EQ(RoomController::sharedController()->getRoom(), held);
         EXPECT_EQ(held->getSeatId(1), "base");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct WholeMatch {
     int players;
     Variation variation;
 };
+// Test names in listings show the match, not the bytes of the record.
+void PrintTo(const WholeMatch& m, std::ostream* os) { *os << m.name; }
 
 class MatchPlayTest : public match_test::ControllerFixture, public ::testing::WithParamInterface<WholeMatch> {};
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -257,32 +259,42 @@ TEST_F(SaanpSeedhiPageLayoutTest, BoxesRunInRowsOfTenTurningAtEachRowEnd) {
 }
 
 TEST_F(SaanpSeedhiPageLayoutTest, EachLadderAndSnakeIsDrawnBetweenItsBoxes) {
+    // The rules' tables, foot to top and head to tail, written out here so that the file is held
+    // to the rules themselves and not to the lookups it shares with the match.
+    const std::map<int, int> ladders{{2, 23}, {7, 29}, {21, 42}, {25, 44}, {28, 77},
+                                     {47, 69}, {51, 90}, {74, 96}, {80, 83}};
+    const std::map<int, int> snakes{{46, 5}, {48, 9}, {67, 3}, {76, 58}, {89, 50}, {93, 37}, {98, 13}};
     makePage();
+    for (const auto& [foot, top] : ladders) EXPECT_EQ(BoardHelper::getLadderReach(foot), top) << foot;
+    for (const auto& [head, tail] : snakes) EXPECT_EQ(BoardHelper::getSnakeBase(head), tail) << head;
     int minBoxTag = INT_MAX;
     for (int n = 1; n <= 100; ++n) minBoxTag = std::min(minBoxTag, at("main/box" + std::to_string(n))->getTag());
     for (const char* place : {"main/redspace1", "main/bluespace1"}) {
         minBoxTag = std::min(minBoxTag, at(place)->getTag());
     }
 
-    int ladders = 0;
-    int snakes = 0;
+    int drawnLadders = 0;
+    int drawnSnakes = 0;
     for (Node* drawing : at("main")->getChildren()) {
         const std::string& name = drawing->getName();
         int from = 0;
         int to = 0;
+        const std::map<int, int>* table = nullptr;
         if (name.rfind("ladder", 0) == 0) {
             from = std::stoi(name.substr(6));
-            to = BoardHelper::getLadderReach(from);
-            ++ladders;
+            table = &ladders;
+            ++drawnLadders;
         } else if (name.rfind("snake", 0) == 0) {
             from = std::stoi(name.substr(5));
-            to = BoardHelper::getSnakeBase(from);
-            ++snakes;
+            table = &snakes;
+            ++drawnSnakes;
         } else {
             continue;
         }
         SCOPED_TRACE(name);
-        ASSERT_NE(to, 0);
+        auto other = table->find(from);
+        ASSERT_NE(other, table->end());
+        to = other->second;
         EXPECT_EQ(drawing->getAnchorPoint(), Vec2(0.5f, 0.f));
         EXPECT_EQ(drawing->getPosition(), centre(from));
         const Vec2 end = farEnd(drawing);
@@ -290,23 +302,11 @@ TEST_F(SaanpSeedhiPageLayoutTest, EachLadderAndSnakeIsDrawnBetweenItsBoxes) {
         EXPECT_NEAR(end.y, centre(to).y, 0.5f);
         EXPECT_LT(drawing->getLocalZOrder(), minBoxTag);  // a token is drawn above every drawing
     }
-    // Every foot and head of the rules has its drawing.
-    int feet = 0;
-    int heads = 0;
-    for (int b = 0; b <= 101; ++b) {
-        if (BoardHelper::isLadderBase(b)) {
-            ++feet;
-            EXPECT_NE(at("main/ladder" + std::to_string(b)), nullptr) << b;
-        }
-        if (BoardHelper::isSnakeMouth(b)) {
-            ++heads;
-            EXPECT_NE(at("main/snake" + std::to_string(b)), nullptr) << b;
-        }
-    }
-    EXPECT_EQ(ladders, 9);
-    EXPECT_EQ(snakes, 7);
-    EXPECT_EQ(feet, 9);
-    EXPECT_EQ(heads, 7);
+    // Every foot and head of the rules has its drawing, and nothing else is drawn.
+    for (const auto& [foot, top] : ladders) EXPECT_NE(at("main/ladder" + std::to_string(foot)), nullptr) << foot;
+    for (const auto& [head, tail] : snakes) EXPECT_NE(at("main/snake" + std::to_string(head)), nullptr) << head;
+    EXPECT_EQ(drawnLadders, 9);
+    EXPECT_EQ(drawnSnakes, 7);
 
     // The tokens wait on their places outside the grid, red's on the user's side.
     const Size grid = at("main")->getContentSize();
@@ -318,6 +318,75 @@ TEST_F(SaanpSeedhiPageLayoutTest, EachLadderAndSnakeIsDrawnBetweenItsBoxes) {
         EXPECT_NE(at(std::string("main/") + colour + "piece1/circle"), nullptr);
     }
     EXPECT_LT(at("main/redspace1")->getPosition().y, 0.f);
+}
+
+// A node's content rectangle in world space.
+Rect worldRect(const Node* node) {
+    const Size size = node->getContentSize();
+    const AffineTransform t = node->getNodeToWorldTransform();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const Vec2& corner : {Vec2(0.f, 0.f), Vec2(size.width, 0.f), Vec2(0.f, size.height),
+                               Vec2(size.width, size.height)}) {
+        const Vec2 p = t.apply(corner);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// On the tablet, the lower-dimension phone (300 x 450) and a tall phone: red's panel lies below
+// the board, blue's above it and under the top bar, and every button a player taps lies on the
+// screen clear of the top bar, where a touch reaches it.
+TEST_F(SaanpSeedhiPageLayoutTest, ThePanelsFlankTheBoardAndEveryButtonIsOnTheScreen) {
+    for (float height : {400.f, 450.f, 533.f}) {
+        SCOPED_TRACE(height);
+        useScreen(300.f, height);
+        makePage();
+        const Size visible = Director::getInstance()->getVisibleSize();
+        float barBottom = visible.height;
+        Node* hud = page->gameHud ? page->gameHud->getChildByName(NodeNames::ROOT_NODE) : nullptr;
+        Node* bar = hud ? hud->getChildByName("onlineMode") : nullptr;
+        ASSERT_NE(bar, nullptr);
+        for (Node* item : bar->getChildren()) {
+            if (item->isVisible() && item->getName() != "dropdown" && item->getName() != "floatingMessage") {
+                barBottom = std::min(barBottom, worldRect(item).getMinY());
+            }
+        }
+        EXPECT_LT(barBottom, visible.height);
+        const Rect board = worldRect(at("main"));
+        const Rect red = worldRect(at("redPlayer"));
+        const Rect blue = worldRect(at("bluePlayer"));
+        EXPECT_GE(red.getMinY(), 0.f);
+        EXPECT_LE(red.getMaxY(), board.getMinY());
+        EXPECT_GE(blue.getMinY(), board.getMaxY());
+        EXPECT_LE(blue.getMaxY(), barBottom);
+
+        at("bluePlayer/giftButton")->setVisible(true);  // the bot's, as its seat shows it
+        at("undoDiceRoll")->setVisible(true);
+        for (const char* path : {"redPlayer/diceButton", "bluePlayer/diceButton", "redPlayer/giftButton",
+                                 "bluePlayer/giftButton", "extramenu/chatOpenBtn", "undoDiceRoll/base/view1/noBtn",
+                                 "undoDiceRoll/base/view1/yesBtn"}) {
+            SCOPED_TRACE(path);
+            const Rect r = worldRect(at(path));
+            EXPECT_GE(r.getMinX(), 0.f);
+            EXPECT_LE(r.getMaxX(), visible.width);
+            EXPECT_GE(r.getMinY(), 0.f);
+            EXPECT_LE(r.getMaxY(), barBottom);
+        }
+        at("undoDiceRoll")->setVisible(false);
+
+        // The user's dice answers a touch: the press rolls, which disables it at once.
+        makeGame(Color::RED);
+        page->playerDiceRoll(Color::RED, true);
+        ASSERT_TRUE(page->getDiceButton(Color::RED)->isEnabled());
+        EXPECT_EQ(tap("redPlayer/diceButton"), InputInjector::TapResult::TAPPED);
+        EXPECT_FALSE(page->getDiceButton(Color::RED)->isEnabled());
+        page->removeFromParent();
+        page.reset();
+        SSController::reset();
+    }
 }
 
 TEST_F(SaanpSeedhiPageLayoutTest, WithoutItsSceneEveryOperationTapAndBackKeyIsHarmless) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "Host.h"
@@ -18,6 +19,8 @@ struct HostedMatch {
     int players;
     const char* firstRoll;
 };
+// Test names in listings show the kind, not the bytes of the record.
+void PrintTo(const HostedMatch& m, std::ostream* os) { *os << m.kind << " for " << m.players; }
 
 class HostMatchTest : public ::testing::TestWithParam<HostedMatch> {
 protected:

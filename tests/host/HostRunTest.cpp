@@ -369,7 +369,11 @@ TEST(HostProgramTest, SignalsAndAClosedPipeLeaveNoTemporaryFolder) {
             ADD_FAILURE() << "the host did not stop";
         }
         if (!c.closePipeFirst) ::close(out[0]);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+        // With the pipe closed first, a line written before the signal arrives ends the run by
+        // SIGPIPE instead: either way it must end by the signal and leave nothing behind.
+        const bool bySignal = WIFSIGNALED(status) &&
+                              (WTERMSIG(status) == c.signal || (c.closePipeFirst && WTERMSIG(status) == SIGPIPE));
+        EXPECT_TRUE(bySignal) << "status " << status;
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) left.push_back(entry.path().string());
         EXPECT_TRUE(left.empty()) << left.front();

@@ -35,8 +35,10 @@ GameTestServer::GameTestServer(const TestCertificate* certificate, Transport tra
 }
 
 GameTestServer::~GameTestServer() {
+    // Both peers' handlers read _tcp: stop their threads before it changes.
+    _socket.stop();
+    if (_tcp) _tcp->stop();
     _tcp.reset();
-    _socket.stop();  // no handler runs after this
 }
 
 std::string GameTestServer::url() const {

@@ -94,13 +94,17 @@ TcpTestPeer::TcpTestPeer(const TestCertificate* certificate) {
     _thread = std::thread([this] { run(); });
 }
 
-TcpTestPeer::~TcpTestPeer() {
+void TcpTestPeer::stop() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stop = true;
     }
     wake();
     if (_thread.joinable()) _thread.join();
+}
+
+TcpTestPeer::~TcpTestPeer() {
+    stop();
     for (auto& connection : _connections) {
         if (connection->ssl) SSL_free(connection->ssl);
         if (connection->fd >= 0) ::close(connection->fd);

@@ -28,6 +28,8 @@ public:
     explicit TcpTestPeer(const TestCertificate* certificate = nullptr);
     ~TcpTestPeer();
     TcpTestPeer(const TcpTestPeer&) = delete;
+    // Ends the peer's thread (no frame handler runs after it returns); the destructor does it too.
+    void stop();
     TcpTestPeer& operator=(const TcpTestPeer&) = delete;
 
     bool ok() const { return _listenFd >= 0; }
