@@ -50,6 +50,10 @@ LudoColor GameBot::color() const { return _player ? _player->getPlayerColor() : 
 
 bool GameBot::stillMyTurn() const {
     if (!_game || !_player || _game->getState() == GAME_STOPPED) return false;
+    // A seat whose timer ran out stays the active one through the hand-over pause, but its turn
+    // is over: an answer landing then would move for it in the next player's turn.
+    const PlayerState state = _player->getPlayerState();
+    if (state != PLAYER_DICE_ROLL && state != PLAYER_TOKEN_SELECTION) return false;
     const Player* active = _game->getActivePlayer();
     return active && active->getPlayerColor() == color();
 }

@@ -11,7 +11,7 @@ class Player;
 // after a random pause it presses the seat's dice button on the board page, or answers the
 // token and number questions through the same page operations a tap reaches. Every answer is a
 // once-timer on the scheduler, keyed by kind with the bot as target, that does nothing when it
-// falls due after the turn has passed or the match has stopped.
+// falls due after the turn has passed or timed out, or the match has stopped.
 //
 // The seat that owns it deletes it; the seat, the match and the page outlive it.
 class GameBot {
@@ -54,7 +54,7 @@ public:
     const engine::ValueVector& getOpponentPoints() const { return _opponentPoints; }
 
 private:
-    // The answer runs only while the match goes on and the turn is still the bot's.
+    // The answer runs only while the match goes on and the turn is still the bot's and running.
     bool stillMyTurn() const;
     LudoColor color() const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <ostream>
 #include <string>
@@ -37,10 +38,32 @@ TEST_P(MatchPlayTest, PlaysToTheResult) {
     const std::int64_t coinsBefore = user->getCoins();
     open(opening(m.mode, m.players, m.variation));
     ASSERT_TRUE(toFirstTurn());
+    // A bot answers each question after up to 4.8 s and the turn timer restarts only with a new
+    // roll, so a bot with many numbers to spend may run out of its 30 s while still answering.
+    // That may happen; a bot that runs out with no answer on its way has stalled.
+    auto stalls = std::make_shared<int>(0);
+    PWEventListener* timeUps = PWEventListener::create(
+        Events::EVENT_PLAYER_TIME_UP,
+        [stalls](engine::Value) {
+            const Player* p = game() ? game()->getActivePlayer() : nullptr;
+            const GameBot* bot = p ? p->getLogicHandler() : nullptr;
+            if (!bot) return;
+            const engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+            bool answering = false;
+            for (const char* key : {GameBot::kDiceKey, GameBot::kNumberKey, GameBot::kTokenKey}) {
+                answering = answering || scheduler->isScheduled(key, bot);
+            }
+            if (!answering) ++*stalls;
+        },
+        stalls.get(), false);
+    ASSERT_NE(timeUps, nullptr);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(timeUps, 1);
     const bool everySeat = m.mode == Mode::PASS_AND_PLAY;
     ASSERT_TRUE(playToResult(
         [everySeat](LudoColor color) { return everySeat || (seat(color) && seat(color)->isUser()); }, 4 * 3600.f))
         << describe();
+    PWEventListener::removeAllListenerForTarget(stalls.get());
+    EXPECT_EQ(*stalls, 0);
 
     ActiveGame* match = game();
     EXPECT_EQ(match->getState(), GAME_ENDED);
@@ -54,13 +77,16 @@ TEST_P(MatchPlayTest, PlaysToTheResult) {
     std::set<int> expected;
     for (int r = 1; r <= m.players; ++r) expected.insert(r);
     EXPECT_EQ(ranks, expected);
-    // Played out: nobody timed out of it, and every seat but the last has all its tokens home.
+    // Played out: nobody left, the seats played by taps missed no turn, and every seat but the
+    // last has all its tokens home.
     for (const Player* p : seats) {
         EXPECT_FALSE(p->hasGameLeft()) << p->getPlayerColor();
         if (p->getRank() < m.players) {
             EXPECT_EQ(p->getPiecesInGoal(), 4) << p->getPlayerColor();
         }
-        EXPECT_EQ(p->getTurnsMissed(), 0) << p->getPlayerColor();
+        if (!p->isBot()) {
+            EXPECT_EQ(p->getTurnsMissed(), 0) << p->getPlayerColor();
+        }
     }
     EXPECT_TRUE(PopupController::sharedController()->isPopupOpen());
     EXPECT_TRUE(PopupController::sharedController()->isTopPopupStubborn());

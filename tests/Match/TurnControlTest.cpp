@@ -270,6 +270,38 @@ TEST_F(TurnControlTest, ABotsAnswerAfterItsTurnHasPassedDoesNothing) {
     EXPECT_EQ(activeColor(), Color::RED);
 }
 
+// A seat whose timer ran out stays the active one through the hand-over pause. A bot answer
+// landing in that pause must not move for it: the move would run into the next seat's turn.
+TEST_F(TurnControlTest, ABotsAnswerAfterItsTurnTimedOutDoesNothing) {
+    openBotsMatchWithUserOn(Color::BLUE);
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    startTurn(Color::GREEN);
+    GameBot* bot = seat(Color::GREEN)->getLogicHandler();
+    ASSERT_NE(bot, nullptr);
+    scheduler->unschedule(GameBot::kDiceKey, bot);  // the test rolls for it
+    const std::vector<int> fields{24, 44, 44, 14};
+    for (int t = 1; t <= 4; ++t) place(Color::GREEN, t, fields[t - 1]);
+    redraw();
+    roll(Color::GREEN, 2);  // four tokens can move: the bot is asked which
+    ASSERT_TRUE(scheduler->isScheduled(GameBot::kTokenKey, bot));
+
+    seat(Color::GREEN)->setTimeLeft(0);
+    frames(kFrame);
+    ASSERT_EQ(seat(Color::GREEN)->getTurnsMissed(), 1);
+    ASSERT_EQ(state(), GAME_TURN_HANDOVER);
+    ASSERT_EQ(activeColor(), Color::GREEN);
+    // The hand-over is held so that the answer falls due inside its pause.
+    scheduler->pauseTarget(controller());
+    ASSERT_TRUE(framesUntil([&] { return !scheduler->isScheduled(GameBot::kTokenKey, bot); }, 5.f));
+    frames(1.f);
+    EXPECT_EQ(state(), GAME_TURN_HANDOVER);
+    EXPECT_EQ(ints(seat(Color::GREEN)->getAllRolledNumbers()), std::vector<int>{2});
+    scheduler->resumeTarget(controller());
+    EXPECT_TRUE(handedTo(Color::YELLOW));
+    frames(3.f);
+    for (int t = 1; t <= 4; ++t) EXPECT_EQ(fieldOf(Color::GREEN, t), fields[t - 1]) << t;
+}
+
 }  // namespace
 
 namespace {
