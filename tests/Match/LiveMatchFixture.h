@@ -86,7 +86,10 @@ protected:
         open(liveOpening(mode, players));
         engine::ValueMap payload;
         payload["PI"] = user->getValueMapInfo();
-        payload["CF"] = engine::ValueMap{{"PP", engine::Value(players)}, {"ST", engine::Value(0)}, {"CS", engine::Value(100)}, {"RT", engine::Value(1)}};
+        payload["CF"] = engine::ValueMap{{"PP", engine::Value(players)},
+                                         {"ST", engine::Value(0)},
+                                         {"CS", engine::Value(100)},
+                                         {"RT", engine::Value(1)}};
         NetworkController::sharedController()->send("ga", "RJ", payload);
     }
     // Three tokens of every seat in the goal and the fourth a few fields before it.
@@ -117,7 +120,8 @@ protected:
     }
     // Hands a game message to the match controller as the connection does.
     static void deliver(const std::string& uri, const std::string& payloadJson, int seq) {
-        IPacket* packet = IPacket::createReceivedPacket(test_support::GameTestServer::envelopeText("ga", uri, payloadJson, seq));
+        IPacket* packet =
+            IPacket::createReceivedPacket(test_support::GameTestServer::envelopeText("ga", uri, payloadJson, seq));
         ASSERT_NE(packet, nullptr);
         controller()->onPacketReceive(packet);
         packet->release();  // the receiver's reference

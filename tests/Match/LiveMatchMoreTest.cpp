@@ -288,5 +288,233 @@ TEST_F(LiveMatchMore, GiftsComeThroughTheServerAndTheUsersOwnIsChargedOnItsEcho)
     }
 }
 
+// The server's side of a whole match: the rules it plays the room by, written out on their own
+// so that the device's board can be checked against them. Seat index 0..3; board index 0 the
+// yard, 1..52 the track, the four home columns, 99 the goal.
+class ServerRules {
+public:
+    struct Step {
+        bool exit = false;   // a six takes a token out of the yard first
+        int yardTokens = 0;  // tokens in the yard before the six (more than one: a choice)
+        int token = 0;
+        int number = 0;
+    };
+    struct Turn {
+        std::vector<Step> steps;
+        std::vector<int> rolls;
+        bool finished = false;
+    };
+
+    int tokens[4][4] = {};
+
+    // Plans a turn of the seat and applies it: one token out at a time, a six only to take the next
+    // one out, no capture, the home column entered by exact numbers. pickExit chooses among the
+    // tokens in the yard.
+    Turn play(int s, std::size_t& die, const std::function<int(const std::vector<int>&)>& pickExit) {
+        Turn turn;
+        for (;;) {
+            Step step;
+            step.token = tokenOut(s);
+            if (step.token == 0) {
+                std::vector<int> yard;
+                for (int t = 1; t <= 4; ++t) {
+                    if (tokens[s][t - 1] == 0) yard.push_back(t);
+                }
+                step.exit = true;
+                step.yardTokens = static_cast<int>(yard.size());
+                step.token = pickExit(yard);
+                tokens[s][step.token - 1] = kFields[s].origin;
+                turn.rolls.push_back(6);
+            }
+            step.number = pickNumber(s, step.token, die);
+            int& at = tokens[s][step.token - 1];
+            at = walk(s, at, step.number);
+            turn.rolls.push_back(step.number);
+            turn.steps.push_back(step);
+            if (at != kGoal) break;
+            // A token in the goal earns another roll, unless it was the seat's last.
+            if (std::all_of(tokens[s], tokens[s] + 4, [](int f) { return f == kGoal; })) {
+                turn.finished = true;
+                break;
+            }
+        }
+        return turn;
+    }
+
+private:
+    struct Fields {
+        int origin, preGoal, roadStart, roadEnd;
+    };
+    static constexpr Fields kFields[4] = {{1, 51, 53, 57}, {14, 12, 58, 62}, {27, 25, 63, 67}, {40, 38, 68, 72}};
+    static constexpr int kGoal = 99;
+
+    static bool onRoad(int s, int at) { return at >= kFields[s].roadStart && at <= kFields[s].roadEnd; }
+    static bool safe(int at) {
+        for (int f : {1, 9, 14, 22, 27, 35, 40, 48}) {
+            if (at == f) return true;
+        }
+        return false;
+    }
+    static int walk(int s, int at, int steps) {
+        for (int i = 0; i < steps && at != kGoal; ++i) {
+            if (at == kFields[s].preGoal) {
+                at = kFields[s].roadStart;
+            } else if (at == kFields[s].roadEnd) {
+                at = kGoal;
+            } else if (onRoad(s, at)) {
+                ++at;
+            } else {
+                at = at == 52 ? 1 : at + 1;
+            }
+        }
+        return at;
+    }
+    int tokenOut(int s) const {
+        for (int t = 1; t <= 4; ++t) {
+            if (tokens[s][t - 1] != 0 && tokens[s][t - 1] != kGoal) return t;
+        }
+        return 0;
+    }
+    bool capturesOn(int s, int at) const {
+        if (at < 1 || at > 52 || safe(at)) return false;
+        for (int o = 0; o < 4; ++o) {
+            if (o == s) continue;
+            for (int f : tokens[o]) {
+                if (f == at) return true;
+            }
+        }
+        return false;
+    }
+    int pickNumber(int s, int token, std::size_t& die) const {
+        static const int kDie[] = {5, 3, 4, 5, 2, 5, 4, 1, 5, 3};
+        const int at = tokens[s][token - 1];
+        const int most = onRoad(s, at) ? kFields[s].roadEnd - at + 1 : 5;
+        const int wanted = kDie[die++ % (sizeof kDie / sizeof kDie[0])];
+        for (int n : {wanted, 5, 4, 3, 2, 1}) {
+            if (n <= most && !capturesOn(s, walk(s, at, n))) return n;
+        }
+        return 1;
+    }
+};
+
+// A public match for two from the yard to the result: the user plays by touch on the page, the
+// server rolls for both seats, moves the other seat's tokens and names each next player. After
+// every turn the device's board is the server's; half-way a resynchronisation changes nothing.
+TEST_F(LiveMatchMore, APublicMatchPlaysFromTheYardToTheResult) {
+    const std::int64_t coins = user->getCoins();
+    openRoom(Mode::ONLINE, 2, 0, {2});
+    ASSERT_TRUE(ioUntil([] { return game() && game()->getReadyPlayerCount() == 2; })) << describe();
+    ASSERT_TRUE(liveUntil([] { return game()->getState() == GAME_RUNNING && activeColor() == Color::RED; }, 10.f));
+    EXPECT_EQ(user->getCoins(), coins - 100);
+    for (LudoColor color : {Color::RED, Color::YELLOW}) {
+        for (int t = 1; t <= 4; ++t) ASSERT_EQ(fieldOf(color, t), 0);
+    }
+
+    ServerRules rules;
+    std::size_t die = 0;
+    const auto lowest = [](const std::vector<int>& yard) { return yard.front(); };
+    const auto isUser = [](LudoColor c) { return c == Color::RED; };
+    // A numbered message of the room, received by the device.
+    const auto delivered = [](const std::function<void()>& send) {
+        const int before = controller()->getLastReceivedSeq();
+        send();
+        return ioUntil([before] { return controller()->getLastReceivedSeq() > before; });
+    };
+    const auto moved = [this] {
+        return liveUntil(
+            [] { return controller()->getPendingActions().empty() && game()->getState() != GAME_TOKEN_MOVING; }, 10.f);
+    };
+    int seatIndex = 0;
+    int turns = 0;
+    int winner = -1;
+    std::size_t userChoices = 0;
+    for (; turns < 400 && winner < 0; ++turns) {
+        SCOPED_TRACE("turn " + std::to_string(turns) + " of seat " + std::to_string(seatIndex));
+        const LudoColor color = ViewUtils::allColors[seatIndex];
+        ASSERT_TRUE(liveUntil([color] { return activeColor() == color && game()->getState() == GAME_RUNNING; }, 5.f))
+            << describe();
+        ServerRules::Turn turn;
+        if (isUser(color)) {
+            // The rolls the server answers the user's taps with; which token leaves the yard is the
+            // user's choice, read from what the page sends.
+            ServerRules planned = rules;
+            std::size_t plannedDie = die;
+            const ServerRules::Turn plan = planned.play(seatIndex, plannedDie, lowest);
+            for (int n : plan.rolls) room->queueUserRoll({n, 0, 0});
+            const std::size_t from = server.received().size();
+            ASSERT_GE(userTaps(isUser,
+                               [] {
+                                   return game()->getState() == GAME_TURN_HANDOVER ||
+                                          controller()->isGameInResultScreen();
+                               },
+                               60.f),
+                      1)
+                << describe();
+            std::vector<int> chosen;
+            std::size_t rolls = 0;
+            const std::vector<GameTestServer::Envelope> all = server.received();
+            for (std::size_t i = from; i < all.size(); ++i) {
+                if (all[i].route != "ga") continue;
+                if (all[i].payloadType == "TS") chosen.push_back(all[i].payload.at("TK").asInt());
+                rolls += all[i].payloadType == "DR";
+            }
+            EXPECT_EQ(rolls, plan.rolls.size());
+            std::size_t next = 0;
+            turn = rules.play(seatIndex, die, [&](const std::vector<int>& yard) {
+                if (yard.size() == 1) return yard.front();
+                return next < chosen.size() ? chosen[next++] : 0;
+            });
+            EXPECT_EQ(next, chosen.size());
+            userChoices += chosen.size();
+        } else {
+            turn = rules.play(seatIndex, die, lowest);
+            for (const ServerRules::Step& step : turn.steps) {
+                if (step.exit) {
+                    const int results = diceResults;
+                    ASSERT_TRUE(delivered([&] { room->roll(seatIndex, 6); }));
+                    diceSettled(results + 1);
+                }
+                const int results = diceResults;
+                ASSERT_TRUE(delivered([&] { room->roll(seatIndex, step.number); }));
+                diceSettled(results + 1);
+                if (step.exit && step.yardTokens > 1) {
+                    ASSERT_TRUE(delivered([&] { room->select(seatIndex, step.token); }));
+                }
+                ASSERT_TRUE(moved()) << describe();
+            }
+            ASSERT_TRUE(liveUntil(
+                [] { return game()->getState() == GAME_TURN_HANDOVER || controller()->isGameInResultScreen(); }, 5.f))
+                << describe();
+        }
+        for (int t = 1; t <= 4; ++t) room->place(seatIndex, t, rules.tokens[seatIndex][t - 1]);
+        expectSameBoardAsTheServer();
+        if (HasFailure()) return;
+        if (turn.finished) {
+            winner = seatIndex;
+            break;
+        }
+        seatIndex = 2 - seatIndex;
+        ASSERT_TRUE(delivered([&] { room->nextTurn(seatIndex); }));
+        if (turns == 40) {
+            // Half-way the server's whole room reaches the device: nothing changes.
+            ASSERT_TRUE(liveUntil([&] { return activeColor() == ViewUtils::allColors[seatIndex]; }, 5.f));
+            resyncToTheRoom();
+            expectSameBoardAsTheServer();
+        }
+    }
+    ASSERT_GE(winner, 0) << "no seat finished in " << turns << " turns";
+    ASSERT_TRUE(liveUntil([] { return controller()->isGameInResultScreen(); }, 5.f)) << describe();
+    EXPECT_GT(turns, 60);
+    EXPECT_GE(userChoices, 3u);  // the user took tokens out of the yard by its own choice
+    const LudoColor first = ViewUtils::allColors[winner];
+    const LudoColor second = ViewUtils::allColors[2 - winner];
+    EXPECT_EQ(seat(first)->getRank(), 1);
+    EXPECT_EQ(seat(second)->getRank(), 2);
+    frames(1.f);
+    const std::int64_t prize = first == Color::RED ? seat(Color::RED)->getCoinWin() : 0;
+    EXPECT_EQ(user->getCoins(), coins - 100 + prize);  // the entry fee and the prize, once each
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+}
+
 }  // namespace
 }  // namespace match_test
