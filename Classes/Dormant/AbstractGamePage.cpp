@@ -216,10 +216,10 @@ void AbstractGamePage::setKillView(Node* container, const std::map<LudoColor, Va
 // --- status display
 
 void AbstractGamePage::showFloatingMessage(Value message, bool autoHide) {
-    popNotice(floatingMessageNode, message, autoHide);
+    BoardViews::popNotice(floatingMessageNode, message, autoHide);
 }
 
-void AbstractGamePage::hideFloatingMessage() { hideNotice(floatingMessageNode); }
+void AbstractGamePage::hideFloatingMessage() { BoardViews::hideNotice(floatingMessageNode); }
 
 void AbstractGamePage::toggleChat(bool show) {
     if (chatLayer) chatLayer->toggle(show);

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Bridges/DeviceInfoInterface.h"
 #include "Core/Globals.h"
 #include "Core/PWEventListener.h"
 #include "Core/ViewUtils.h"
@@ -14,7 +13,6 @@
 #include "Profile/AnalyticsController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
-#include "Shell/SceneController.h"
 #include "SnakesLadders/SSController.h"
 #include "SnakesLadders/SaanpSeedhiGame.h"
 #include "Views/BoardViews.h"
@@ -28,8 +26,6 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
-#include "engine/base/UIThread.h"
-#include "engine/renderer/Texture2D.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -49,11 +45,8 @@ constexpr const char* kSceneFile = "saanpseedhiboard.csb";
 constexpr int kFaceTable[7] = {6, 1, 2, 3, 4, 5, 6};
 constexpr int kRollFrames = 18;
 constexpr int kBoxes = 100;
-constexpr int kRolledSlots = 5;
 constexpr float kStepTime = 0.3f;
 constexpr float kFastStepTime = 0.15f;
-
-LudoColor nextColor(LudoColor color) { return color % 4 + 1; }
 
 void countUndo(const std::string& s1, const std::string& s2, const std::string& s3 = "") {
     AnalyticsController::sharedController()->count(StatCounter::Activity, 1, "ss_undo_res", s1, s2, s3, "");
@@ -156,29 +149,14 @@ void SaanpSeedhiPage::setUpButtonsAndInitVar(Node* root) {
         box->setColor(ViewUtils::getSnakeBoxColor(n));
     }
 
+    const auto wire = [views, &onClick, this](ui::Widget* button) { views->addButtonListener(button, onClick, this); };
     for (const char* name : {"redPlayer", "yellowPlayer", "greenPlayer", "bluePlayer"}) {
         Node* panel = child(root, name);
         if (!panel) continue;
         const LudoColor color = ViewUtils::getLudoColorByNodeName(name);
-        if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
-            views->addButtonListener(dice, onClick, this);
-            dice->setTag(color);
-            dice->setEnabled(false);
-            setDiceButtonOpacity(dice, 100);
-        }
-        setRollAndNameView(panel, true);
-        if (Node* result = child(panel, "resultNode")) result->setVisible(false);
-        if (ProgressTimer* ring = BoardViews::makeTurnTimer(panel)) turnTimers[color] = ring;
-        if (Node* speech = child(panel, "speech")) {
-            speechBubbles[color] = speech;
-            speech->setVisible(false);
-        }
-        if (auto* gift = childAs<ui::Widget>(panel, "giftButton")) {
-            views->addButtonListener(gift, onClick, this);
-            gift->setVisible(false);
-            gift->setLocalZOrder(100);
-            gift->setTag(color);
-        }
+        const BoardViews::PanelParts parts = BoardViews::setUpPanel(panel, color, true, false, wire);
+        if (parts.ring) turnTimers[color] = parts.ring;
+        if (parts.speech) speechBubbles[color] = parts.speech;
     }
 }
 
@@ -225,32 +203,7 @@ void SaanpSeedhiPage::onButtonClicked(ui::Widget* button, CustomButtonEvent) {
 
 void SaanpSeedhiPage::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    SSController* match = SSController::sharedController();
-    PopupController* popups = PopupController::sharedController();
-    if (match->isGameInResultScreen()) {
-        popups->closePopup(true);
-        // The page is left on a later pass, after this handler has returned.
-        runOnUIThread(
-            [] { SceneController::sharedController()->moveToScene(PageNames::PAGE_LOBBY, PageExtra(), false); });
-        match->resetGame();  // may release this page: nothing of it is used afterwards
-        return;
-    }
-    if (chatLayer && chatLayer->isOpen()) {
-        chatLayer->toggle(false);
-        return;
-    }
-    if (popups->isTopPopupStubborn()) return;
-    if (popups->isPopupOpen()) {
-        popups->hideTopPopup();
-        return;
-    }
-    popups->openGenericPopup(
-        "Exit?", match->getGameExitWarnMessage(), "YES", "NO",
-        [] {
-            PopupController::sharedController()->closePopup(false);
-            SSController::sharedController()->gameExit();
-        },
-        [] { PopupController::sharedController()->closePopup(false); }, false);
+    BoardViews::backKeyReleased(chatLayer, BoardViews::backKeyMatchOf<SSController, &SSController::resetGame>());
 }
 
 // --- layout and panels
@@ -335,27 +288,10 @@ void SaanpSeedhiPage::setPlayerInfo(Player* player) {
     if (!player) return;
     Node* panel = getPlayerNode(player->getPlayerColor());
     if (!panel) return;
-    panel->setVisible(true);
-    ViewUtils::findAndSetText(panel, "name", player->getName());
-    ViewUtils::findAndSetText(panel, "level", "Lvl " + std::to_string(player->getLevel()));
-
-    const std::string& path = player->getProfilePicPath();
-    auto* picture = childAs<Sprite>(panel, "defaultPic");
-    if (!path.empty() && picture) {
-        DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Loading profile: " + BoardViews::withoutQuery(path));
-        // The page's destructor drops this callback; the sprite is held until it runs.
-        GameController::sharedController()->loadImage(
-            path,
-            [keep = RefPtr<Sprite>(picture)](Texture2D* texture) { BoardViews::showPicture(keep.get(), texture); },
-            this);
-    }
+    // The page's destructor drops the picture's callback.
+    BoardViews::showPlayerInfo(panel, player, this, "Loading profile: ", false);
     if (!player->isUser()) {
         if (Node* gift = child(panel, "giftButton")) gift->setVisible(true);
-    }
-    if (auto* dice = childAs<Sprite>(panel, "dice")) {
-        dice->stopAllActions();
-        dice->setScale(1.f);
-        BoardViews::showFrame(dice, "dice/1.png");
     }
 }
 
@@ -389,15 +325,7 @@ void SaanpSeedhiPage::setDiceButtonOpacity(Node* button, int opacity) {
 }
 
 void SaanpSeedhiPage::setPlayerViewState(LudoColor color, bool, bool active, bool enableDice) {
-    Node* panel = getPlayerNode(color);
-    if (!panel) return;
-    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
-        dice->setEnabled(active && enableDice);
-        setDiceButtonOpacity(dice, active ? 255 : 100);
-    }
-    auto ring = turnTimers.find(color);
-    if (ring != turnTimers.end() && ring->second) ring->second->setVisible(active);
-    setRollAndNameView(panel, true);
+    BoardViews::setPanelActive(getPlayerNode(color), BoardViews::ringOf(turnTimers, color), active, enableDice, true);
 }
 
 void SaanpSeedhiPage::playerDiceRoll(LudoColor color, bool enableDice) {
@@ -417,51 +345,14 @@ void SaanpSeedhiPage::setRollAndNameView(Node* panel, bool showName) {
 
 void SaanpSeedhiPage::updateRolledNumber(Player* player) {
     if (!player) return;
-    const LudoColor color = player->getPlayerColor();
-    Node* panel = getPlayerNode(color);
-    if (!panel) return;
-    if (player->isRolledNumberEmpty()) {
-        setRollAndNameView(panel, true);
-        return;
-    }
-    const ValueVector numbers = player->getAllRolledNumbers();
-    Node* strip = child(panel, "rolledNumbers");
-    if (!strip) return;
-    std::size_t next = 0;
-    bool shown = false;
-    for (int k = 1; k <= kRolledSlots; ++k) {
-        auto* slot = childAs<Sprite>(strip, "roll" + std::to_string(k));
-        if (!slot) continue;  // a missing sprite takes no number
-        if (next < numbers.size()) {
-            slot->setVisible(true);
-            BoardViews::showFrame(slot, BoardViews::diceFace(color, numbers[next].asInt()));
-            ++next;
-            shown = true;
-        } else {
-            slot->setVisible(false);
-        }
-    }
-    if (shown) strip->setVisible(true);
-    setRollAndNameView(panel, false);
+    // A missing sprite takes no number; without the strip the names stay.
+    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, true, true, false);
 }
 
 void SaanpSeedhiPage::wobbleImage(LudoColor color) { BoardViews::wobbleImage(getPlayerNode(color)); }
 
 void SaanpSeedhiPage::turnPointer(LudoColor color, bool hideAll) {
-    for (LudoColor c : ViewUtils::allColors) {
-        Node* turn = child(rootNode, "turn" + std::to_string(c));
-        if (!turn) continue;
-        turn->stopAllActions();
-        if (hideAll || c != color) {
-            turn->setVisible(false);
-            continue;
-        }
-        turn->setVisible(true);
-        turn->setPositionX(ViewUtils::getTurnPosX(c, myColor));
-        const float d = (color == myColor || color == nextColor(myColor)) ? 20.f : -20.f;
-        turn->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.25f, Vec2(d, 0.f))),
-                                                               backOut(MoveBy::create(0.25f, Vec2(-d, 0.f))))));
-    }
+    BoardViews::pointTurn(rootNode, color, hideAll, myColor, 20.f);
 }
 
 void SaanpSeedhiPage::showTurnPointer(LudoColor color) { turnPointer(color, false); }
@@ -474,8 +365,9 @@ void SaanpSeedhiPage::updateUI(SaanpSeedhiGame* game) {
 
 void SaanpSeedhiPage::updateTimer(Player* player) {
     if (!player) return;
-    auto ring = turnTimers.find(player->getPlayerColor());
-    if (ring != turnTimers.end() && ring->second) ring->second->setPercentage(player->getTimeLeftPercent());
+    if (ProgressTimer* ring = BoardViews::ringOf(turnTimers, player->getPlayerColor())) {
+        ring->setPercentage(player->getTimeLeftPercent());
+    }
 }
 
 void SaanpSeedhiPage::hideAllTimer() {
@@ -545,20 +437,8 @@ void SaanpSeedhiPage::movePiece(LudoColor color, const ValueVector& path, int to
     Node* board = getBoardNode();
     Node* piece = Color::isSeat(color) ? child(board, ViewUtils::getPieceName(color, token)) : nullptr;
     if (!piece) return;
-    piece->setScale(1.25f);
-    std::vector<FiniteTimeAction*> walk;
-    std::vector<FiniteTimeAction*> sounds;
-    for (const Value& b : path) {
-        auto view = fieldViews.find(b.asInt());
-        if (view == fieldViews.end()) continue;
-        Node* box = view->second->getNode();
-        walk.push_back(backOut(MoveTo::create(step, box->getPosition())));
-        sounds.push_back(CallFunc::create([] { BoardViews::playSound("steps.mp3"); }));
-        sounds.push_back(DelayTime::create(step));
-        piece->setLocalZOrder(box->getTag());
-    }
     const int last = path.empty() ? 0 : path.back().asInt();
-    walk.push_back(CallFunc::create([this, piece, last, token, color, roll] {
+    FiniteTimeAction* arrived = CallFunc::create([this, piece, last, token, color, roll] {
         piece->setScale(1.f);
         const std::string& name = piece->getName();
         auto entry = tokenFields.find(name);
@@ -568,44 +448,20 @@ void SaanpSeedhiPage::movePiece(LudoColor color, const ValueVector& path, int to
         publish(Events::EVENT_TOKEN_MOVEMENT_DONE,
                 Value(ValueMap{{"final", Value(last)}, {"index", Value(token)}, {"color", Value(color)},
                                {"roll", Value(roll)}}));
-    }));
-    piece->runAction(Sequence::create(walk));
-    if (!sounds.empty()) piece->runAction(Sequence::create(sounds));
+    });
+    BoardViews::walkPiece(piece, fieldViews, path, step, arrived);
 }
 
 ValueVector SaanpSeedhiPage::checkBoxOccupancy(int oldBox, int newBox) {
-    BoardViews::FieldOccupants in = BoardViews::tokensOn(tokenFields, oldBox, newBox);
-    if (oldBox != -1 && !in.onA.empty()) checkPieceResize(in.onA, oldBox);
-    if (newBox != -1) checkPieceResize(in.onB, newBox);
-    return std::move(in.onB);
+    return BoardViews::restackFields(tokenFields, oldBox, newBox,
+                                     [this](const ValueVector& names, int field) { checkPieceResize(names, field); });
 }
 
 void SaanpSeedhiPage::checkPieceResize(const ValueVector& names, int box) {
-    Node* board = getBoardNode();
     auto view = fieldViews.find(box);
-    const bool known = view != fieldViews.end();
-    const Vec2 centre = known ? view->second->getNode()->getPosition() : Vec2::ZERO;
-    const int n = static_cast<int>(names.size());
-    if (n == 0) return;
-    if (n == 1) {
-        if (Node* piece = child(board, names[0].asString())) {
-            piece->setScale(1.f);
-            if (known) piece->setPosition(centre);
-        }
-        return;
-    }
-    const bool odd = n % 2 == 1;
-    const int spacing = odd ? 20 / n : 10 / n;
-    int k = odd ? 0 : 1;
-    int sign = 1;
-    for (const Value& name : names) {
-        if (Node* piece = child(board, name.asString())) {
-            piece->setScale(0.65f);
-            piece->setPosition(centre + Vec2(static_cast<float>(sign * k * spacing), 0.f));
-        }
-        if ((odd && sign == 1) || (!odd && sign == -1)) ++k;
-        sign = -sign;
-    }
+    // The board never turns here, so stacks always spread along x.
+    BoardViews::stackPieces(getBoardNode(), names, view == fieldViews.end() ? nullptr : view->second->getNode(), true,
+                            -1);
 }
 
 void SaanpSeedhiPage::movePieceToHome(LudoColor color, int token) {
@@ -652,13 +508,8 @@ void SaanpSeedhiPage::updateAllPieces(const std::map<LudoColor, Player*>& player
 
 void SaanpSeedhiPage::showLoudMessage(const std::string& title, const std::string& text, bool showShare,
                                       const std::function<void()>& callback) {
-    if (!loudMessageNode) return;
-    ViewUtils::findAndSetText(loudMessageNode, "title", title);
-    ViewUtils::findAndSetText(loudMessageNode, "message", text);
-    if (Node* share = child(loudMessageNode, "shareinviteBtns")) share->setVisible(showShare);
     // The OK button is shown for a callback but, as no caller here passes one, has no action.
-    if (Node* ok = child(loudMessageNode, "loudOkBtn")) ok->setVisible(static_cast<bool>(callback));
-    loudMessageNode->setVisible(true);
+    BoardViews::showLoudMessage(loudMessageNode, title, text, showShare, static_cast<bool>(callback));
 }
 
 void SaanpSeedhiPage::closeLoudMessage() {
@@ -666,27 +517,10 @@ void SaanpSeedhiPage::closeLoudMessage() {
 }
 
 void SaanpSeedhiPage::showFloatingMessage(Value text, bool autoHide) {
-    const std::string shown = text.asString();
-    if (shown.empty() || !floatingMessageNode) return;
-    ViewUtils::findAndSetText(floatingMessageNode, "text", shown);
-    floatingMessageNode->stopAllActions();
-    floatingMessageNode->setVisible(true);
-    floatingMessageNode->setPositionY(-50.f);
-    floatingMessageNode->setOpacity(255);
-    floatingMessageNode->setScale(0.85f);
-    floatingMessageNode->runAction(
-        Spawn::create(ScaleTo::create(0.25f, 1.f), MoveBy::create(0.25f, Vec2(0.f, 64.f))));
-    if (autoHide) {
-        floatingMessageNode->runAction(
-            Sequence::create(DelayTime::create(4.f), CallFunc::create([this] { hideFloatingMessage(); })));
-    }
+    BoardViews::popNotice(floatingMessageNode, text, autoHide);
 }
 
-void SaanpSeedhiPage::hideFloatingMessage() {
-    if (!floatingMessageNode) return;
-    floatingMessageNode->stopAllActions();
-    floatingMessageNode->setVisible(false);
-}
+void SaanpSeedhiPage::hideFloatingMessage() { BoardViews::hideNotice(floatingMessageNode); }
 
 void SaanpSeedhiPage::showChat(LudoColor color, const std::string& text) {
     auto found = speechBubbles.find(color);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Bridges/DeviceInfoInterface.h"
 #include "Bridges/SoundController.h"
 #include "Core/Globals.h"
 #include "Core/PWEventListener.h"
@@ -21,7 +20,6 @@
 #include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
-#include "Shell/SceneController.h"
 #include "Views/BoardViews.h"
 #include "Views/ChatLayer.h"
 #include "Views/GameHud.h"
@@ -35,8 +33,6 @@
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/base/UIThread.h"
-#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -56,12 +52,10 @@ using BoardViews::childAs;
 using BoardViews::colorWord;
 using BoardViews::diceFace;
 using BoardViews::frameNamed;
+using BoardViews::nextColor;
 using BoardViews::playSound;
 using BoardViews::publish;
 using BoardViews::rollAnimation;
-using BoardViews::withoutQuery;
-
-LudoColor nextColor(LudoColor color) { return color % 4 + 1; }
 
 bool listed(const ValueVector& values, int number) {
     for (const Value& v : values) {
@@ -234,26 +228,11 @@ void BoardPageBase::setUpPanels(Node* root) {
         Node* panel = child(root, name);
         if (!panel) continue;
         const LudoColor color = ViewUtils::getLudoColorByNodeName(name);
-        if (auto* dice = wiredButton(childAs<ui::Widget>(panel, "diceButton"))) {
-            dice->setTag(color);
-            dice->setEnabled(false);
-            setDiceButtonOpacity(dice, 100);
-        }
-        setRollAndNameView(panel, true);
-        if (Node* result = child(panel, "resultNode")) result->setVisible(false);
-        if (ProgressTimer* ring = BoardViews::makeTurnTimer(panel)) roundTimers[color] = ring;
-        if (Node* speech = child(panel, "speech")) {
-            speechNodes[color] = speech;
-            speech->setVisible(false);
-            if (looks.blockButtons) {
-                if (auto* block = wiredButton(childAs<ui::Widget>(speech, "blockBtn"))) block->setTag(color);
-            }
-        }
-        if (auto* gift = wiredButton(childAs<ui::Widget>(panel, "giftButton"))) {
-            gift->setVisible(false);
-            gift->setLocalZOrder(100);
-            gift->setTag(color);
-        }
+        const BoardViews::PanelParts parts =
+            BoardViews::setUpPanel(panel, color, looks.namesWithHearts, looks.blockButtons,
+                                   [this](ui::Widget* button) { wiredButton(button); });
+        if (parts.ring) roundTimers[color] = parts.ring;
+        if (parts.speech) speechNodes[color] = parts.speech;
     }
 }
 
@@ -355,31 +334,11 @@ void BoardPageBase::setPlayerInfo(Player* player) {
     if (!player) return;
     Node* panel = getPlayerNode(player->getPlayerColor());
     if (!panel) return;
-    panel->setVisible(true);
-    ViewUtils::findAndSetText(panel, "name", player->getName());
-    ViewUtils::findAndSetText(panel, "level", "Lvl " + std::to_string(player->getLevel()));
-
-    const std::string& path = player->getProfilePicPath();
-    auto* picture = childAs<Sprite>(panel, "defaultPic");
-    if (!path.empty() && picture) {
-        DeviceInfoInterface::getInstance()->sendCrashlyticsLog(looks.pictureLogPrefix + withoutQuery(path));
-        // The page's destructor cancels this callback, so the sprite outlives every call.
-        GameController::sharedController()->loadImage(
-            path,
-            [picture, logged = looks.logPictureCallback](Texture2D* texture) {
-                if (logged) DeviceInfoInterface::getInstance()->sendCrashlyticsLog("Game Loading profile callback");
-                BoardViews::showPicture(picture, texture);
-            },
-            this);
-    }
+    // The page's destructor cancels the picture's callback.
+    BoardViews::showPlayerInfo(panel, player, this, looks.pictureLogPrefix, looks.logPictureCallback);
     if (Node* gift = child(panel, "giftButton")) {
         gift->setVisible(!player->isUser() &&
                          (looks.giftsInPassAndPlay || pageExtra.battleMode != Mode::PASS_AND_PLAY));
-    }
-    if (auto* dice = childAs<Sprite>(panel, "dice")) {
-        dice->stopAllActions();
-        dice->setScale(1.f);
-        showFrame(dice, "dice/1.png");
     }
 }
 
@@ -405,15 +364,8 @@ void BoardPageBase::setRollAndNameView(Node* panel, bool showName) {
 }
 
 void BoardPageBase::setPlayerViewState(LudoColor color, bool active, bool canRoll) {
-    Node* panel = getPlayerNode(color);
-    if (!panel) return;
-    if (auto* dice = childAs<ui::Widget>(panel, "diceButton")) {
-        dice->setEnabled(active && canRoll);
-        setDiceButtonOpacity(dice, active ? 255 : 100);
-    }
-    auto ring = roundTimers.find(color);
-    if (ring != roundTimers.end() && ring->second) ring->second->setVisible(active);
-    setRollAndNameView(panel, true);
+    BoardViews::setPanelActive(getPlayerNode(color), BoardViews::ringOf(roundTimers, color), active, canRoll,
+                               looks.namesWithHearts);
 }
 
 void BoardPageBase::removeListeners() {
@@ -426,13 +378,9 @@ void BoardPageBase::removeListeners() {
 void BoardPageBase::showLoudMessage(const std::string& title, const std::string& message, bool showShare,
                                     const std::function<void()>& callback) {
     if (!loudMessageNode) return;
-    ViewUtils::findAndSetText(loudMessageNode, "title", title);
-    ViewUtils::findAndSetText(loudMessageNode, "message", message);
-    if (Node* share = child(loudMessageNode, "shareinviteBtns")) share->setVisible(showShare);
-    Node* ok = child(loudMessageNode, "loudOkBtn");
-    if (ok) ok->setVisible(static_cast<bool>(callback));
+    const bool ok =
+        BoardViews::showLoudMessage(loudMessageNode, title, message, showShare, static_cast<bool>(callback));
     if (ok || !looks.callbackNeedsOkButton) loudMessageCallback = callback;
-    loudMessageNode->setVisible(true);
 }
 
 void BoardPageBase::closeLoudMessage() {
@@ -441,11 +389,11 @@ void BoardPageBase::closeLoudMessage() {
 
 void BoardPageBase::updateTimer(Player* player) {
     if (!player) return;
-    auto ring = roundTimers.find(player->getPlayerColor());
-    if (ring == roundTimers.end() || !ring->second) return;
+    ProgressTimer* ring = BoardViews::ringOf(roundTimers, player->getPlayerColor());
+    if (!ring) return;
     const float percent = player->getTimeLeftPercent();
-    ring->second->setPercentage(percent);
-    if (looks.tintTimer) ring->second->setColor(percent < 20.f ? Color3B::RED : Color3B::GREEN);
+    ring->setPercentage(percent);
+    if (looks.tintTimer) ring->setColor(percent < 20.f ? Color3B::RED : Color3B::GREEN);
 }
 
 void BoardPageBase::updateUI(ActiveGame* game) {
@@ -460,21 +408,7 @@ void BoardPageBase::hideAllTimer() {
 
 void BoardPageBase::turnPointer(LudoColor color, bool hide) {
     if (!Color::isSeat(color) && looks.strayRollColourIgnored) return;
-    for (LudoColor k : ViewUtils::allColors) {
-        Node* turn = child(rootNode, "turn" + std::to_string(k));
-        if (!turn) continue;
-        turn->stopAllActions();
-        if (hide || k != color) {
-            turn->setVisible(false);
-            continue;
-        }
-        turn->setVisible(true);
-        turn->setPositionX(ViewUtils::getTurnPosX(k, boardRotation));
-        const float dx = (color == boardRotation || color == nextColor(boardRotation)) ? looks.turnBounce
-                                                                                        : -looks.turnBounce;
-        turn->runAction(RepeatForever::create(Sequence::create(backOut(MoveBy::create(0.25f, Vec2(dx, 0.f))),
-                                                               backOut(MoveBy::create(0.25f, Vec2(-dx, 0.f))))));
-    }
+    BoardViews::pointTurn(rootNode, color, hide, boardRotation, looks.turnBounce);
 }
 
 void BoardPageBase::showTurnPointer(LudoColor color) { turnPointer(color, false); }
@@ -483,30 +417,7 @@ void BoardPageBase::hideAllTurnPointer(LudoColor color) { turnPointer(color, tru
 
 void BoardPageBase::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    BoardController* match = BoardController::sharedController();
-    PopupController* popups = PopupController::sharedController();
-    if (match->isGameInResultScreen()) {
-        popups->closePopup(true);
-        runOnUIThread([] { SceneController::sharedController()->moveToScene("lobbyPage", PageExtra(), false); });
-        match->quitGame();
-        return;
-    }
-    if (chatLayer && chatLayer->isOpen()) {
-        chatLayer->toggle(false);
-        return;
-    }
-    if (popups->isTopPopupStubborn()) return;
-    if (popups->isPopupOpen()) {
-        popups->hideTopPopup();
-        return;
-    }
-    popups->openGenericPopup(
-        "Exit?", match->getGameExitWarnMessage(), "YES", "NO",
-        [] {
-            PopupController::sharedController()->closePopup(false);
-            BoardController::sharedController()->gameExit();
-        },
-        [] { PopupController::sharedController()->closePopup(false); }, false);
+    BoardViews::backKeyReleased(chatLayer, BoardViews::backKeyMatchOf<BoardController, &BoardController::quitGame>());
 }
 
 // --- buttons and dice
@@ -633,31 +544,9 @@ void BoardPageBase::wobbleImage(LudoColor color) {
 
 void BoardPageBase::updateRolledNumber(Player* player) {
     if (!player) return;
-    const LudoColor color = player->getPlayerColor();
-    Node* panel = getPlayerNode(color);
-    if (!panel) return;
-    if (player->isRolledNumberEmpty()) {
-        setRollAndNameView(panel, true);
-        return;
-    }
-    const ValueVector numbers = player->getAllRolledNumbers();
-    Node* strip = child(panel, "rolledNumbers");
-    if (strip) {
-        bool filled = false;
-        for (std::size_t j = 1; j <= 5; ++j) {
-            auto* slot = childAs<Sprite>(strip, "roll" + std::to_string(j));
-            if (!slot) continue;
-            if (j <= numbers.size()) {
-                showFrame(slot, diceFace(color, numbers[j - 1].asInt()));
-                slot->setVisible(true);
-                filled = true;
-            } else {
-                slot->setVisible(false);
-            }
-        }
-        if (filled) strip->setVisible(true);
-    }
-    if (strip || looks.namesHideWithoutStrip) setRollAndNameView(panel, false);
+    // Slot k stands for the k-th number, so a missing slot drops its number.
+    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, looks.namesWithHearts, false,
+                                  looks.namesHideWithoutStrip);
 }
 
 // --- tokens
@@ -851,22 +740,9 @@ void BoardPageBase::movePiece(LudoColor color, const ValueVector& fields, int to
     Node* piece = child(board, ViewUtils::getPieceName(color, token));
     if (!piece) return;
     const float step = fast ? 0.15f : 0.3f;
-    piece->setScale(1.25f);
-    std::vector<FiniteTimeAction*> walk;
-    std::vector<FiniteTimeAction*> sounds;
-    int destination = 0;
-    for (const Value& field : fields) {
-        destination = field.asInt();
-        auto view = fieldViews.find(destination);
-        if (view == fieldViews.end()) continue;
-        Node* box = view->second->getNode();
-        walk.push_back(backOut(MoveTo::create(step, box->getPosition())));
-        sounds.push_back(CallFunc::create([] { playSound("steps.mp3"); }));
-        sounds.push_back(DelayTime::create(step));
-        piece->setLocalZOrder(box->getTag());
-    }
+    const int destination = fields.empty() ? 0 : fields.back().asInt();
     const std::string name = piece->getName();
-    walk.push_back(CallFunc::create([this, name, piece, destination, token, color] {
+    FiniteTimeAction* arrived = CallFunc::create([this, name, piece, destination, token, color] {
         piece->setScale(1.f);
         auto entry = pieceBoxes.find(name);
         const int from = entry == pieceBoxes.end() ? -1 : entry->second;
@@ -876,50 +752,21 @@ void BoardPageBase::movePiece(LudoColor color, const ValueVector& fields, int to
         if (!checkConflict(names, color, destination, payload)) {
             publish(Events::EVENT_TOKEN_MOVEMENT_DONE, Value(payload));
         }
-    }));
-    piece->runAction(Sequence::create(walk));
-    if (!sounds.empty()) piece->runAction(Sequence::create(sounds));
+    });
+    BoardViews::walkPiece(piece, fieldViews, fields, step, arrived);
 }
 
 ValueVector BoardPageBase::checkBoxOccupancy(int fieldA, int fieldB) {
-    BoardViews::FieldOccupants on = BoardViews::tokensOn(pieceBoxes, fieldA, fieldB);
-    if (fieldA != -1 && !on.onA.empty()) checkPieceResize(on.onA, fieldA);
-    if (fieldB != -1) checkPieceResize(on.onB, fieldB);
-    return std::move(on.onB);
+    return BoardViews::restackFields(pieceBoxes, fieldA, fieldB,
+                                     [this](const ValueVector& names, int field) { checkPieceResize(names, field); });
 }
 
 void BoardPageBase::checkPieceResize(const ValueVector& names, int field) {
-    Node* board = getBoardNode();
     auto view = fieldViews.find(field);
-    const bool hasView = view != fieldViews.end();
-    const Vec2 anchor = hasView ? view->second->getNode()->getPosition() : Vec2::ZERO;
-    const bool alongX = !looks.stacksFollowRotation || !hasView || boardRotation == Color::RED ||
+    Node* box = view == fieldViews.end() ? nullptr : view->second->getNode();
+    const bool alongX = !looks.stacksFollowRotation || !box || boardRotation == Color::RED ||
                         boardRotation == Color::YELLOW;
-    const int n = static_cast<int>(names.size());
-    if (n == 0) return;
-    if (n == 1) {
-        if (Node* piece = child(board, names[0].asString())) {
-            piece->stopActionByTag(kSelectionActionTag);
-            piece->setScale(1.f);
-            if (hasView) piece->setPosition(anchor);
-        }
-        return;
-    }
-    // Odd counts sit at 0, -s, +s, -2s, ...; even counts at +s, -s, +2s, -2s, ...
-    const bool odd = n % 2 == 1;
-    const int step = odd ? 20 / n : 10 / n;
-    int c = odd ? 0 : 1;
-    int sign = 1;
-    for (const Value& name : names) {
-        const float offset = static_cast<float>(c * step * sign);
-        if (Node* piece = child(board, name.asString())) {
-            piece->stopActionByTag(kSelectionActionTag);
-            piece->setScale(0.65f);
-            piece->setPosition(alongX ? anchor + Vec2(offset, 0.f) : anchor + Vec2(0.f, offset));
-        }
-        if ((odd && sign == 1) || (!odd && sign == -1)) ++c;
-        sign = -sign;
-    }
+    BoardViews::stackPieces(getBoardNode(), names, box, alongX, kSelectionActionTag);
 }
 
 bool BoardPageBase::checkConflict(const ValueVector& occupants, LudoColor mover, int field, const ValueMap& payload) {
@@ -1089,28 +936,6 @@ void BoardPageBase::setChatLayerDirty() {
 
 void BoardPageBase::giftSendAnimation(LudoColor from, LudoColor to, const std::string& giftId) {
     BoardViews::giftSendAnimation(this, child(getPlayerNode(from), "gift"), child(getPlayerNode(to), "gift"), giftId);
-}
-
-void BoardPageBase::popNotice(Node* notice, const Value& text, bool autoHide) {
-    const std::string shown = text.asString();
-    if (shown.empty() || !notice) return;
-    ViewUtils::findAndSetText(notice, "text", shown);
-    notice->stopAllActions();
-    notice->setVisible(true);
-    notice->setPositionY(-50.f);
-    notice->setOpacity(255);
-    notice->setScale(0.85f);
-    notice->runAction(Spawn::create(MoveBy::create(0.25f, Vec2(0.f, 64.f)), ScaleTo::create(0.25f, 1.f)));
-    if (autoHide) {
-        // The notice runs its own hiding, so a page that goes away takes it along.
-        notice->runAction(Sequence::create(DelayTime::create(4.f), CallFunc::create([notice] { hideNotice(notice); })));
-    }
-}
-
-void BoardPageBase::hideNotice(Node* notice) {
-    if (!notice) return;
-    notice->stopAllActions();
-    notice->setVisible(false);
 }
 
 // --- the undo offer

@@ -252,10 +252,6 @@ protected:
 
     // How the roll looks close the tooltip.
     virtual void closeTooltipForRoll();
-    // The notice a page pops up from below: shown at y -50, rising 64 while it grows to full
-    // size; with autoHide gone after 4 s. An empty text or a missing node changes nothing.
-    static void popNotice(engine::Node* notice, const engine::Value& text, bool autoHide);
-    static void hideNotice(engine::Node* notice);
     static void countUndo(const Looks::Count& count);
 
     Looks looks;

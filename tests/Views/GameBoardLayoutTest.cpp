@@ -545,3 +545,24 @@ TEST_F(GameBoardPictureTest, APageGoneBeforeItsPictureIsNeverCalledBack) {
     EXPECT_TRUE(settled());
     runFrames(3);
 }
+
+TEST_F(GameBoardPictureTest, APictureSpriteTakenOffItsPanelBeforeThePictureIsSafe) {
+    server.setAnswer("/p.png", [] {
+        test_support::HttpTestServer::Answer slow;
+        slow.body = noisePng(80);
+        slow.contentType = "image/png";
+        slow.delayMs = 300;
+        return slow;
+    }());
+    makeBoard();
+    Player* green = makeGame(Mode::ONLINE)->getPlayerByColor(Color::GREEN);
+    green->setProfilePicPath(server.url("/p.png"));
+    board->setPlayerInfo(green);
+    ASSERT_TRUE(server.waitForRequests(1));
+    Node* picture = at("greenPlayer/defaultPic");
+    ASSERT_NE(picture, nullptr);
+    picture->removeFromParent();  // the panel's only reference goes; the waiting callback keeps its own
+    EXPECT_TRUE(settled());
+    runFrames(3);
+    EXPECT_EQ(at("greenPlayer/defaultPic"), nullptr);
+}
