@@ -1260,6 +1260,7 @@ void BoardController::reconnect(const ValueMap& answer) {
     }
     if (hasMap(answer, "PL")) {
         const ValueMap players = answer.at("PL").asValueMap();
+        bool over = false;
         for (const auto& entry : players) {
             if (_activeGame.get() != game.get()) return;
             const LudoColor color = colorOfSeatKey(entry.first, "resynchronised player");
@@ -1267,9 +1268,16 @@ void BoardController::reconnect(const ValueMap& answer) {
             ValueMap player = entry.second.asValueMap();
             player["color"] = color;
             if (color == myColor) player["PT"] = static_cast<int>(PLAYER_USER);
-            setNewPlayer(color, player);
-            if (_activeGame.get() != game.get()) return;
             Player* seat = game->getPlayerByIndex(color);
+            if (over && seat) {
+                // An earlier entry ended the match: the later seats are filled in, not ended again.
+                game->setPlayerInfo(color, player);
+                board->setPlayerInfo(seat);
+            } else {
+                setNewPlayer(color, player);
+                over = game->getState() == GAME_ENDED && game->isAllPlayerReady();
+            }
+            if (_activeGame.get() != game.get()) return;
             if (seat && seat->getRank() != -1) {
                 board->setResult(color, seat->getRank(), seat->getCoinWin(), seat->getCrownWin());
             }

@@ -173,7 +173,13 @@ ValueMap GameTestRoom::resyncAnswer() const {
     ValueMap answer{{"RI", Value(_roomId)}, {"RD", Value(_round)}, {"CF", Value(_config)},
                     {"SI", Value(_userSeat)}, {"PL", Value(players)}, {"RS", Value(_state)},
                     {"CI", Value(_current)}};
-    if (_current >= 0) answer["TI"] = ValueMap{{"DA", Value(_toRoll)}, {"TL", Value(20)}, {"DR", Value(ValueVector())}};
+    if (_current >= 0) {
+        ValueVector rolled;
+        for (int n : _rolled) rolled.emplace_back(n);
+        ValueMap turn{{"DA", Value(_toRoll)}, {"TL", Value(20)}, {"DR", Value(rolled)}};
+        if (_undoPending) turn["UN"] = true;
+        answer["TI"] = turn;
+    }
     return answer;
 }
 

@@ -16,6 +16,8 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Value.h"
 #include "support/GameTestServer.h"
@@ -52,6 +54,12 @@ public:
     void setConfig(const engine::ValueMap& config) { std::lock_guard<std::mutex> l(_mutex); _config = config; }
     void setTurn(int index, bool toRoll) { std::lock_guard<std::mutex> l(_mutex); _current = index; _toRoll = toRoll; }
     void setState(int state) { std::lock_guard<std::mutex> l(_mutex); _state = state; }
+    // The current seat's third six waits for its undo answer; the numbers it has rolled so far.
+    void setUndoPending(bool pending, std::vector<int> rolled) {
+        std::lock_guard<std::mutex> l(_mutex);
+        _undoPending = pending;
+        _rolled = std::move(rolled);
+    }
     void queueUserRoll(Roll roll) { std::lock_guard<std::mutex> l(_mutex); _userRolls.push_back(roll); }
 
     // The other seats' play, sent on the client's connection.
@@ -97,6 +105,8 @@ private:
     bool _toRoll = true;
     int _round = 0;
     bool _holdResync = false;
+    bool _undoPending = false;
+    std::vector<int> _rolled;
 };
 
 }  // namespace test_support
