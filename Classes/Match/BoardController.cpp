@@ -770,9 +770,11 @@ void BoardController::playerTimeUpInternal(LudoColor color) {
         _gameBoard->showFloatingMessage(Value(ViewUtils::getTurnMissMessage(missed, !player->isUser())), true);
         _gameBoard->updateTurns(color, missed);
         _gameBoard->unhighlightPieces(color);
-        // The turn is over: no offer or chooser of it may act later.
+        // The turn is over: no offer, chooser or dice of it may act later (the seat stays the
+        // active one through the hand-over pause, so a press would still roll for it).
         _gameBoard->hideUndoDiceRoll();
         _gameBoard->hideNumberSelectionTooltip();
+        if (ui::Button* dice = _gameBoard->getDiceButton(color)) dice->setEnabled(false);
     }
     if (missed <= kMissesAllowed) {
         switchTurn(false);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/ui/Button.h"
 
 #include <string>
 #include <vector>
@@ -316,6 +317,28 @@ TEST_F(TurnControlTest, AHandOverWithNobodyToTakeTheTurnKeepsTheMatchAsItStands)
     EXPECT_EQ(activeColor(), Color::RED);
     EXPECT_EQ(state(), GAME_TURN_HANDOVER);
     EXPECT_FALSE(controller()->isGameInResultScreen());
+}
+
+// The user's dice after a time-out: the seat is still the active one through the hand-over
+// pause, and a press then would roll a number into the turn that is over.
+TEST_F(TurnControlTest, TheUsersDiceIsOffOnceItsTurnTimedOut) {
+    openBotsMatchWithUserOn(Color::BLUE);
+    startTurn(Color::BLUE);
+    frames(0.2f);
+    engine::ui::Button* dice = page->getDiceButton(Color::BLUE);
+    ASSERT_NE(dice, nullptr);
+    ASSERT_TRUE(dice->isEnabled());
+    seat(Color::BLUE)->setTimeLeft(0);
+    frames(kFrame);
+    ASSERT_EQ(state(), GAME_TURN_HANDOVER);
+    ASSERT_EQ(activeColor(), Color::BLUE);
+    EXPECT_FALSE(dice->isEnabled());
+    input.tapNode(dice);
+    EXPECT_TRUE(seat(Color::BLUE)->getAllRolledNumbers().empty());
+    EXPECT_TRUE(handedTo(Color::RED));
+    frames(2.f);
+    EXPECT_TRUE(seat(Color::BLUE)->getAllRolledNumbers().empty());
+    EXPECT_EQ(seat(Color::BLUE)->getTurnsMissed(), 1);
 }
 
 }  // namespace
