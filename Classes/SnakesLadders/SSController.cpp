@@ -28,6 +28,7 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/base/UIThread.h"
+#include "engine/ui/Button.h"
 
 using namespace engine;
 
@@ -469,8 +470,10 @@ void SSController::playerTimeUpInternal(LudoColor color) {
         _page->showFloatingMessage(Value(ViewUtils::getTurnMissMessage(missed, !seat->isUser())), true);
         _page->updateTurns(color, missed);
         _page->unhighlightPieces(color);
-        // An open undo offer belongs to the turn that just ran out.
+        // An open undo offer and the dice belong to the turn that just ran out (the seat stays
+        // the active one through the hand-over pause, so a press would still roll for it).
         _page->hideUndoDiceRoll();
+        if (ui::Button* dice = _page->getDiceButton(color)) dice->setEnabled(false);
     }
     if (missed <= 2) {
         switchTurn(false);

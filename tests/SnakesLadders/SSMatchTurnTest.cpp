@@ -164,3 +164,23 @@ TEST_F(SSMatchTurnTest, TheStartIsCountedOnlyWhenTheUserPlaysRed) {
         EXPECT_EQ(queued.find("|game,1,start,2ss,") != std::string::npos, user == Color::RED) << queued;
     }
 }
+
+// The seat whose time ran out is still the active one through the hand-over pause; its dice
+// must not roll then.
+TEST_F(SSMatchTurnTest, TheUsersDiceIsOffOnceItsTurnTimedOut) {
+    openWithUserOn(Color::RED);
+    ASSERT_TRUE(page->getDiceButton(Color::RED)->isEnabled());
+    seat(Color::RED)->setTimeLeft(0);
+    frames(kFrame);
+    ASSERT_EQ(seat(Color::RED)->getTurnsMissed(), 1);
+    ASSERT_EQ(game()->getActivePlayerIndex(), Color::RED);
+    EXPECT_FALSE(page->getDiceButton(Color::RED)->isEnabled());
+    events.clear();
+    nextRoll(6);
+    tapDice(Color::RED);
+    ASSERT_TRUE(toTurnOf(Color::BLUE)) << describe();
+    frames(1.5f);
+    EXPECT_EQ(countEvents(Events::EVENT_PLAYER_DICE_RESULT), 0);
+    EXPECT_TRUE(seat(Color::RED)->getAllRolledNumbers().empty());
+    EXPECT_EQ(boxOf(Color::RED), 0);
+}
