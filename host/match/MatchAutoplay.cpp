@@ -32,6 +32,15 @@ bool tap(engine::Node* node) {
     return finger.tapNode(node) == engine::InputInjector::TapResult::TAPPED;
 }
 
+// A third six's paid undo is declined: the autoplay spends no gems.
+bool declineUndo(engine::Node* undo) {
+    if (!undo || !shown(undo)) return false;
+    engine::Node* base = undo->getChildByName("base");
+    engine::Node* view = base ? base->getChildByName("view1") : nullptr;
+    auto* no = view ? dynamic_cast<engine::ui::Widget*>(view->getChildByName("noBtn")) : nullptr;
+    return tappable(no) && tap(no);
+}
+
 }  // namespace
 
 std::string MatchAutoplay::step(double gameSeconds) {
@@ -46,13 +55,7 @@ std::string MatchAutoplay::step(double gameSeconds) {
     const std::string who = ViewUtils::getLudoColorAsString(color);
 
     std::string tapped;
-    // A third six's paid undo is declined: the autoplay spends no gems.
-    if (engine::Node* undo = page->undoDiceRollNode; undo && shown(undo)) {
-        engine::Node* base = undo->getChildByName("base");
-        engine::Node* view = base ? base->getChildByName("view1") : nullptr;
-        auto* no = view ? dynamic_cast<engine::ui::Widget*>(view->getChildByName("noBtn")) : nullptr;
-        if (tappable(no) && tap(no)) tapped = who + " declines the undo";
-    }
+    if (declineUndo(page->undoDiceRollNode)) tapped = who + " declines the undo";
     engine::Node* tooltip = page->tooltipNode;
     engine::Node* numbers = tooltip && shown(tooltip) ? tooltip->getChildByName("base") : nullptr;
     for (int n = 6; numbers && n >= 1 && tapped.empty(); --n) {
@@ -93,12 +96,7 @@ std::string SaanpSeedhiAutoplay::step(double gameSeconds) {
     const std::string who = ViewUtils::getLudoColorAsString(color);
 
     std::string tapped;
-    if (engine::Node* undo = page->undoDiceRollNode; undo && shown(undo)) {
-        engine::Node* base = undo->getChildByName("base");
-        engine::Node* view = base ? base->getChildByName("view1") : nullptr;
-        auto* no = view ? dynamic_cast<engine::ui::Widget*>(view->getChildByName("noBtn")) : nullptr;
-        if (tappable(no) && tap(no)) tapped = who + " declines the undo";
-    }
+    if (declineUndo(page->undoDiceRollNode)) tapped = who + " declines the undo";
     if (tapped.empty()) {
         engine::ui::Button* dice = page->getDiceButton(color);
         if (tappable(dice) && tap(dice)) tapped = who + " dice";
