@@ -512,6 +512,14 @@ protected:
     static bool settled() {
         return test_support::driveFramesUntil([] { return HttpClient::getInstance()->pendingCount() == 0; });
     }
+    // The picture arrives 0.3 s after it is asked for.
+    void answerSlowly() {
+        test_support::HttpTestServer::Answer slow;
+        slow.body = noisePng(80);
+        slow.contentType = "image/png";
+        slow.delayMs = 300;
+        server.setAnswer("/p.png", slow);
+    }
     test_support::HttpTestServer server;
 };
 
@@ -528,13 +536,7 @@ TEST_F(GameBoardPictureTest, ADownloadedPictureIsFortyUnitsHigh) {
 }
 
 TEST_F(GameBoardPictureTest, APageGoneBeforeItsPictureIsNeverCalledBack) {
-    server.setAnswer("/p.png", [] {
-        test_support::HttpTestServer::Answer slow;
-        slow.body = noisePng(80);
-        slow.contentType = "image/png";
-        slow.delayMs = 300;
-        return slow;
-    }());
+    answerSlowly();
     makeBoard();
     Player* green = makeGame(Mode::ONLINE)->getPlayerByColor(Color::GREEN);
     green->setProfilePicPath(server.url("/p.png"));
@@ -547,13 +549,7 @@ TEST_F(GameBoardPictureTest, APageGoneBeforeItsPictureIsNeverCalledBack) {
 }
 
 TEST_F(GameBoardPictureTest, APictureSpriteTakenOffItsPanelBeforeThePictureIsSafe) {
-    server.setAnswer("/p.png", [] {
-        test_support::HttpTestServer::Answer slow;
-        slow.body = noisePng(80);
-        slow.contentType = "image/png";
-        slow.delayMs = 300;
-        return slow;
-    }());
+    answerSlowly();
     makeBoard();
     Player* green = makeGame(Mode::ONLINE)->getPlayerByColor(Color::GREEN);
     green->setProfilePicPath(server.url("/p.png"));
