@@ -10,7 +10,7 @@ deterministic."""
 import json
 import os
 
-from scene_nodes import button, text
+from scene_nodes import button, player_panel_children, text
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
 
@@ -111,34 +111,10 @@ def panel(slot):
     colour = COLOURS[slot - 1]
     return {
         "name": colour + "Player", "size": [150, 50], "anchor": [0.5, 0.5], "position": list(PANEL[slot]),
-        "children": [
-            {"kind": "sprite", "name": "imageshadow", "frame": "avatar.png", "position": [27, 23],
-             "color": [40, 40, 40], "opacity": 120},
-            {"kind": "sprite", "name": "imageBase", "frame": "avatar.png", "position": [25, 25],
-             "color": RGB[colour]},
-            {"kind": "sprite", "name": "defaultPic", "frame": "avatar.png", "position": [25, 25], "scale": 0.9},
-            {"kind": "node", "name": "gift", "position": [25, 25]},
-            {"kind": "sprite", "name": "roundTimer", "frame": "circle-big.png", "position": [25, 25], "scale": 0.6},
-            text("name", "Player", [85, 36]),
-            text("level", "Lvl 1", [85, 22], 8),
-            {"name": "lifeline", "position": [62, 6], "children": [
-                {"kind": "sprite", "name": "heart%d" % k, "frame": "heart.png", "position": [12 * k, 0],
-                 "scale": 0.5, "color": [50, 170, 70]} for k in range(1, 4)]},
-            {"name": "rolledNumbers", "position": [52, 25], "visible": False, "children": [
-                {"kind": "sprite", "name": "roll%d" % j, "frame": "dice/%s1.png" % colour,
-                 "position": [12 * j, 0], "scale": 0.3} for j in range(1, 6)]},
-            {"name": "resultNode", "position": [85, 25], "visible": False, "children": [
-                text("rank", "1", [0, 8], 14), text("amount", "", [0, -8], 8)]},
-            {"name": "speech", "position": [75, 62], "visible": False, "children": [
-                {"kind": "sprite", "name": "bubble", "frame": "bubble.png"},
-                text("message", "", [0, 4], 8),
-                button("blockBtn", [40, -8], [16, 12], "block.png")]},
-            button("giftButton", [48, 44], [16, 16], "giftbtn.png",
-                   children=[{"kind": "sprite", "name": "icon", "frame": "gifticon.png", "position": [8, 8]}]),
-            button("diceButton", [125, 25], [36, 36],
-                   children=[{"kind": "sprite", "name": "base", "frame": "dicebase.png", "position": [18, 18]}]),
-            {"kind": "sprite", "name": "dice", "frame": "dice/%s1.png" % colour, "position": [125, 25],
-             "scale": 0.8, "tag": 1},
+        "children": player_panel_children(
+            colour, RGB[colour], [50, 170, 70],
+            result_children=[text("rank", "1", [0, 8], 14), text("amount", "", [0, -8], 8)],
+            speech_extra=[button("blockBtn", [40, -8], [16, 12], "block.png")]) + [
             # The room page's turn timer: its "scale9" pieces stretch with the time left.
             {"name": "timeProgress", "position": [52, 2], "visible": False, "children": [
                 {"kind": "panel", "name": "scale9Track", "size": [60, 4], "anchor": [0, 0],

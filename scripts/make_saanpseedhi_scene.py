@@ -11,7 +11,7 @@ import json
 import math
 import os
 
-from scene_nodes import button, text
+from scene_nodes import button, player_panel_children, text
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
 
@@ -86,33 +86,7 @@ def panel(colour):
     return {
         "name": colour + "Player", "size": [150, 50], "anchor": [0.5, 0.5], "position": list(PANEL[colour]),
         "visible": shown,
-        "children": [
-            {"kind": "sprite", "name": "imageshadow", "frame": "avatar.png", "position": [27, 23],
-             "color": [40, 40, 40], "opacity": 120},
-            {"kind": "sprite", "name": "imageBase", "frame": "avatar.png", "position": [25, 25],
-             "color": RGB[colour]},
-            {"kind": "sprite", "name": "defaultPic", "frame": "avatar.png", "position": [25, 25], "scale": 0.9},
-            {"kind": "node", "name": "gift", "position": [25, 25]},
-            {"kind": "sprite", "name": "roundTimer", "frame": "circle-big.png", "position": [25, 25], "scale": 0.6},
-            text("name", "Player", [85, 36]),
-            text("level", "Lvl 1", [85, 22], 8),
-            {"name": "lifeline", "position": [62, 6], "children": [
-                {"kind": "sprite", "name": "heart%d" % k, "frame": "heart.png", "position": [12 * k, 0],
-                 "scale": 0.5, "color": [0, 255, 0]} for k in range(1, 4)]},
-            {"name": "rolledNumbers", "position": [52, 25], "visible": False, "children": [
-                {"kind": "sprite", "name": "roll%d" % j, "frame": "dice/%s1.png" % colour,
-                 "position": [12 * j, 0], "scale": 0.3} for j in range(1, 6)]},
-            {"name": "resultNode", "position": [85, 25], "visible": False},
-            {"name": "speech", "position": [75, 62], "visible": False, "children": [
-                {"kind": "sprite", "name": "bubble", "frame": "bubble.png"},
-                text("message", "", [0, 4], 8)]},
-            button("giftButton", [48, 44], [16, 16], "giftbtn.png",
-                   children=[{"kind": "sprite", "name": "icon", "frame": "gifticon.png", "position": [8, 8]}]),
-            button("diceButton", [125, 25], [36, 36],
-                   children=[{"kind": "sprite", "name": "base", "frame": "dicebase.png", "position": [18, 18]}]),
-            {"kind": "sprite", "name": "dice", "frame": "dice/%s1.png" % colour, "position": [125, 25],
-             "scale": 0.8, "tag": 1},
-        ],
+        "children": player_panel_children(colour, RGB[colour], [0, 255, 0]),
     }
 
 
