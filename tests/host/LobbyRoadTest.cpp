@@ -1,59 +1,19 @@
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
+#include "HostProgramFixture.h"
 
 namespace {
 
 // The desktop host program as the README runs it: from launch through the lobby, a fast-Ludo
 // match against bots and back, then a Snakes-and-Ladders match and back, against its scripted
 // game server.
-class LobbyRoad : public ::testing::Test {
+class LobbyRoad : public host_test::HostProgramFixture {
 protected:
-    void SetUp() override {
-#ifndef LUDO_HOST_HAS_JVM
-        GTEST_SKIP() << "the host is built without the host application's classes";
-#endif
-        folder = engine::FileUtils::makeTemporaryFolder("ludo-host-road");
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
-    }
-
-    std::string run(const std::string& options, int* status) {
-        const std::string command = std::string("LSAN_OPTIONS=suppressions=") + LUDO_JVM_LSAN_SUPPRESSIONS + " " +
-                                    LUDO_HOST_PROGRAM + " --frame-size 360x640 --writable " + folder + "/ " + options +
-                                    " 2>&1";
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return out;
-        char buffer[4096];
-        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        *status = pclose(pipe);
-        return out;
-    }
-
-    static void expectInOrder(const std::string& log, const std::vector<std::string>& texts) {
-        std::size_t at = 0;
-        for (const std::string& text : texts) {
-            const std::size_t found = log.find(text, at);
-            EXPECT_NE(found, std::string::npos) << "missing after offset " << at << ": " << text << "\n" << log;
-            if (found == std::string::npos) return;
-            at = found + text.size();
-        }
-    }
-
-    std::string folder;
+    LobbyRoad() : HostProgramFixture("ludo-host-road") {}
 };
 
 // The Snakes-and-Ladders leg of the log told again by the rules: every walk goes the roll on
