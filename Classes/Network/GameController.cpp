@@ -65,10 +65,13 @@ void GameController::loadImage(const std::string& url, ImageCallback callback, c
     request->setUrl(url);
     request->setTag(std::to_string(Globals::millisecondNow()));
     request->setUserData(idAsUserData(id));
+    request->setMaxResponseSize(kMaxPictureBytes);
+    request->setLowSpeedLimit(kPictureLowSpeedBytesPerSecond, kPictureLowSpeedSeconds);
     // Through the slot, not a captured pointer: the controller may be reset before the answer.
     request->setResponseCallback([](HttpClient* client, HttpResponse* response) {
         if (Singleton<GameController>::exists()) sharedController()->onRequestImgCompleted(client, response);
     });
+    _running[id] = RefPtr<HttpRequest>(request);
     // The client keeps its own reference until delivery; ours goes with the pool.
     HttpClient::getInstance()->send(request);
 }
@@ -76,7 +79,14 @@ void GameController::loadImage(const std::string& url, ImageCallback callback, c
 void GameController::clearDownloadCallbackOfTarget(const void* owner) {
     auto it = _ownerRequests.find(owner);
     if (it == _ownerRequests.end()) return;
-    for (std::uint64_t id : it->second) _imageCallbacks.erase(id);
+    for (std::uint64_t id : it->second) {
+        _imageCallbacks.erase(id);
+        // Its answer would call nothing; the connection it holds is wanted by other pictures.
+        auto running = _running.find(id);
+        if (running == _running.end()) continue;
+        HttpClient::getInstance()->cancelRequest(running->second.get());
+        _running.erase(running);
+    }
     _ownerRequests.erase(it);
 }
 
@@ -85,6 +95,9 @@ void GameController::onRequestImgCompleted(HttpClient*, HttpResponse* response) 
         log("onHttpRequestCompleted - No Response");
         return;
     }
+    HttpRequest* request = response->getHttpRequest();
+    const auto id = request ? static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(request->getUserData())) : 0;
+    _running.erase(id);
     const std::vector<char>& body = response->getResponseBody();
     // The body itself is never logged: it is binary, and whatever the peer sent.
     if (!response->isSucceed()) {
@@ -99,16 +112,26 @@ void GameController::onRequestImgCompleted(HttpClient*, HttpResponse* response) 
         log("onHttpRequestCompleted - picture over %zu bytes dropped", kMaxPictureBytes);
         return;
     }
-    HttpRequest* request = response->getHttpRequest();
     if (!request) return;
-    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(request->getUserData()));
     auto it = _imageCallbacks.find(id);
     if (it == _imageCallbacks.end() || !it->second) return;
 
+    const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+    int width = 0;
+    int height = 0;
+    if (!Image::readSize(bytes, body.size(), &width, &height)) {
+        log("onHttpRequestCompleted - body is not a picture");
+        return;
+    }
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+        log("onHttpRequestCompleted - picture of %d x %d over %d x %d dropped", width, height, kMaxPictureSide,
+            kMaxPictureSide);
+        return;
+    }
     RefPtr<Image> image(Image::create());
     RefPtr<Texture2D> texture(Texture2D::create());
     if (!image || !texture ||
-        !image->initWithImageData(reinterpret_cast<const unsigned char*>(body.data()), body.size()) ||
+        !image->initWithImageData(bytes, body.size()) ||
         !texture->initWithImage(image.get()) || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
         log("onHttpRequestCompleted - body is not a picture");
         return;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Core/Singleton.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Value.h"
+#include "engine/network/HttpRequest.h"
 
 class IPacket;
 class Packet;
@@ -48,16 +50,24 @@ public:
 
     // Downloads the picture at url (http or https) and hands it to callback, as a texture, on
     // the UI thread, unless the owner's callbacks were cleared first. Only a body of more than
-    // 2000 bytes and at most 2 MB that decodes to a picture of non-zero size is delivered; the
-    // callback stays filed after delivery until its owner clears. owner is never dereferenced.
+    // 2000 bytes and at most 2 MB, whose header declares a PNG or JPEG of at most
+    // kMaxPictureSide on either side, that decodes to a picture of non-zero size is delivered;
+    // the callback stays filed after delivery until its owner clears. owner is never
+    // dereferenced. A longer body, or one that trickles in, ends the transfer early.
     void loadImage(const std::string& url, ImageCallback callback, const void* owner);
-    // Forgets every callback filed under the owner.
+    // Forgets every callback filed under the owner and stops its transfers still running.
     void clearDownloadCallbackOfTarget(const void* owner);
     // Response handler of every picture request.
     void onRequestImgCompleted(engine::HttpClient* client, engine::HttpResponse* response);
 
     static constexpr std::size_t kMinPictureBytes = 2000;  // bodies of up to this are never pictures
     static constexpr std::size_t kMaxPictureBytes = 2 * 1024 * 1024;
+    // Pictures are avatars shown small: anything larger is refused before it is decoded, since
+    // a few kilobytes of PNG can declare hundreds of megabytes of pixels.
+    static constexpr int kMaxPictureSide = 512;
+    // A picture transfer slower than this for this long gives up its connection to the others.
+    static constexpr long kPictureLowSpeedBytesPerSecond = 1000;
+    static constexpr long kPictureLowSpeedSeconds = 4;
 
 private:
     friend class Singleton<GameController>;
@@ -67,4 +77,6 @@ private:
     // text but never a callback.
     std::map<std::uint64_t, ImageCallback> _imageCallbacks;
     std::map<const void*, std::vector<std::uint64_t>> _ownerRequests;  // in request order
+    // The requests not yet answered, so that clearing their owner can stop them.
+    std::map<std::uint64_t, engine::RefPtr<engine::HttpRequest>> _running;
 };

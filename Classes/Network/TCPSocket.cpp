@@ -1,8 +1,12 @@
 #include "Network/TCPSocket.h"
 
 #include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -65,7 +69,8 @@ TCPSocket::TCPSocket()
     : keepPolling(asio::make_work_guard(ioService)),
       socket(ioService),
       destroyed(std::make_shared<std::atomic<bool>>(false)),
-      caFile(getDefaultCaFile()) {}
+      caFile(getDefaultCaFile()),
+      wakeDescriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 TCPSocket::~TCPSocket() {
     destroyed->store(true);
@@ -74,6 +79,7 @@ TCPSocket::~TCPSocket() {
     // The thread has ended: the socket belongs to this thread now.
     shutDownSocket(false);
     tlsStream.reset();
+    if (wakeDescriptor >= 0) ::close(wakeDescriptor);
 }
 
 void TCPSocket::setDefaultCaFile(const std::string& path) {
@@ -120,6 +126,8 @@ void TCPSocket::close() {
         threadHelper->quitSubThread();
         threadHelper->joinSubThread();
     }
+    // The thread sets 0 when it starts, which may have come after the store above.
+    state.store(STATE_CLOSED);
     shutDownSocket(false);
     if (delegate) delegate->onCloseTCP(this);
 }
@@ -136,6 +144,17 @@ void TCPSocket::interruptConnection() {
     // Thread-safe, unlike any call on the asio socket; the descriptor cannot be reused meanwhile
     // because the network thread unlinks it under this mutex before it closes it.
     if (linkedDescriptor >= 0) ::shutdown(linkedDescriptor, SHUT_RDWR);
+    // A shutdown does not reach a connect that has not begun yet; the wake-up stays readable
+    // until the socket is gone, so a connect that begins later ends at once all the same.
+    if (wakeDescriptor >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeDescriptor, &one, sizeof one);
+    }
+}
+
+bool TCPSocket::isInterrupted() const {
+    std::lock_guard<std::mutex> lock(linkMutex);
+    return interrupted;
 }
 
 void TCPSocket::shutDownSocket(bool keepUnlessShutDown) {
@@ -221,17 +240,52 @@ asio::error_code TCPSocket::connectToAny(const asio::ip::tcp::resolver::results_
             if (lastError) continue;
             linkedDescriptor = socket.native_handle();
         }
-        socket.connect(entry.endpoint(), lastError);
+        lastError = connectInterruptibly(entry.endpoint());
         if (!lastError) return lastError;
         shutDownSocket(false);
+        if (lastError == asio::error::operation_aborted) return lastError;
     }
     return lastError;
 }
 
+asio::error_code TCPSocket::connectInterruptibly(const asio::ip::tcp::endpoint& endpoint) {
+    asio::error_code error;
+    socket.native_non_blocking(true, error);
+    if (error) return error;
+    const int descriptor = socket.native_handle();
+    int failure = 0;
+    if (::connect(descriptor, endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) failure = errno;
+    if (failure == EINPROGRESS) {
+        failure = 0;
+        pollfd waits[2] = {{descriptor, POLLOUT, 0}, {wakeDescriptor, POLLIN, 0}};
+        // Without a wake-up descriptor, look at the flag between short waits instead.
+        const int count = wakeDescriptor >= 0 ? 2 : 1;
+        const int timeout = wakeDescriptor >= 0 ? -1 : static_cast<int>(kLoopPause.count());
+        for (;;) {
+            const int ready = ::poll(waits, static_cast<nfds_t>(count), timeout);
+            if (ready < 0 && errno != EINTR) {
+                failure = errno;
+                break;
+            }
+            if (isInterrupted()) return asio::error::operation_aborted;
+            if (ready > 0 && waits[0].revents != 0) break;
+        }
+        if (failure == 0) {
+            socklen_t length = sizeof failure;
+            if (::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &failure, &length) != 0) failure = errno;
+        }
+    }
+    if (isInterrupted()) return asio::error::operation_aborted;
+    if (failure != 0) return asio::error_code(failure, asio::error::get_system_category());
+    // The TLS handshake after it blocks as before; a shutdown of the descriptor ends it.
+    socket.native_non_blocking(false, error);
+    return error;
+}
+
 void TCPSocket::onSubThreadStarted() {
-    // The state is already 0 from construction; writing it here could undo a close() that came
-    // first.
     auto* message = new TcpMessage();
+    // close() may have come first: it sets the state again once this thread has ended.
+    state.store(STATE_CONNECTING);
     const std::string failure = establish();
     if (failure.empty()) {
         ready.store(true);

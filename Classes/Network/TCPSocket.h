@@ -133,6 +133,10 @@ private:
     bool setUpTls(std::string& failure);
     // Network thread: tries each endpoint in turn; close() can cut it short.
     asio::error_code connectToAny(const asio::ip::tcp::resolver::results_type& endpoints);
+    // Network thread: one non-blocking connect, waited for together with the wake-up that
+    // close() signals; operation_aborted once close() has begun.
+    asio::error_code connectInterruptibly(const asio::ip::tcp::endpoint& endpoint);
+    bool isInterrupted() const;
     // Cancels, shuts down and closes the socket, on whichever thread owns it now. With
     // keepUnlessShutDown, a socket that cannot be shut down (never connected) stays open.
     void shutDownSocket(bool keepUnlessShutDown);
@@ -163,4 +167,6 @@ private:
     int linkedDescriptor = -1;
     bool interrupted = false;
     std::string peerAddress;
+    // An eventfd that close() makes readable, for good; -1 when none could be made.
+    int wakeDescriptor = -1;
 };

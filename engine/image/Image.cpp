@@ -100,6 +100,29 @@ bool decodeJpegInto(const unsigned char* data, std::size_t length, std::vector<u
     return complete && !err.truncated;
 }
 
+// The frame size from the markers before the first scan; no pixel is decoded.
+bool readJpegSize(const unsigned char* data, std::size_t length, unsigned long* width, unsigned long* height) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    std::memset(&err, 0, sizeof err);
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegEmitMessage;
+    err.mgr.output_message = jpegOutputMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(length));
+    const bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+    *width = cinfo.image_width;
+    *height = cinfo.image_height;
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
 bool encodeJpegInto(const unsigned char* rgba, int width, int height, int quality,
                     unsigned char** buffer, unsigned long* size) {
     jpeg_compress_struct cinfo;
@@ -151,6 +174,30 @@ Image::Format Image::detectFormat(const unsigned char* data, std::size_t length)
     if (length >= 8 && std::memcmp(data, pngSignature, 8) == 0) return Format::PNG;
     if (length >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff) return Format::JPG;
     return Format::UNKNOWN;
+}
+
+bool Image::readSize(const unsigned char* data, std::size_t length, int* width, int* height) {
+    unsigned long w = 0;
+    unsigned long h = 0;
+    switch (detectFormat(data, length)) {
+        case Format::PNG:
+            // The decoder takes IHDR only as the first chunk: its length, its name, then the size.
+            if (length < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+            w = (static_cast<unsigned long>(data[16]) << 24) | (static_cast<unsigned long>(data[17]) << 16) |
+                (static_cast<unsigned long>(data[18]) << 8) | data[19];
+            h = (static_cast<unsigned long>(data[20]) << 24) | (static_cast<unsigned long>(data[21]) << 16) |
+                (static_cast<unsigned long>(data[22]) << 8) | data[23];
+            break;
+        case Format::JPG:
+            if (!readJpegSize(data, length, &w, &h)) return false;
+            break;
+        default:
+            return false;
+    }
+    if (w == 0 || h == 0 || w > 0x7fffffffUL || h > 0x7fffffffUL) return false;
+    if (width) *width = static_cast<int>(w);
+    if (height) *height = static_cast<int>(h);
+    return true;
 }
 
 bool Image::initWithImageData(const unsigned char* data, std::size_t length) {

@@ -52,6 +52,9 @@ public:
     static std::vector<unsigned char> encodeJPEG(const unsigned char* rgba, int width, int height,
                                                  int quality = 90);
     static Format detectFormat(const unsigned char* data, std::size_t length);
+    // The size a PNG or JPEG declares in its header, read without decoding any pixel; false
+    // for any other data, a header cut short or a size of zero.
+    static bool readSize(const unsigned char* data, std::size_t length, int* width, int* height);
     // By the extension, in any case: PNG for ".png", JPG for ".jpg" and ".jpeg", else UNKNOWN.
     static Format formatForFileName(const std::string& path);
 

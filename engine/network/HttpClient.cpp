@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -38,6 +39,8 @@ struct HttpClient::Job {
     long connectTimeoutMs = kDefaultConnectTimeoutMs;
     long totalTimeoutMs = kDefaultTotalTimeoutMs;
     std::size_t maxBytes = kDefaultMaxResponseSize;
+    long lowSpeedBytesPerSecond = 0;
+    long lowSpeedSeconds = 0;
     std::string caFile;
     std::atomic<bool> cancelled{false};
 
@@ -114,6 +117,10 @@ void HttpClient::Worker::start(Job& job) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
+    if (job.lowSpeedSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedBytesPerSecond);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, job.lowSpeedSeconds);
+    }
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!job.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, job.caFile.c_str());
@@ -271,7 +278,10 @@ void HttpClient::send(HttpRequest* request) {
     if (job->type == HttpRequest::Type::Post) job->body = request->getRequestData();
     job->connectTimeoutMs = _connectTimeoutMs;
     job->totalTimeoutMs = _totalTimeoutMs;
-    job->maxBytes = _maxResponseSize;
+    job->maxBytes = request->getMaxResponseSize() > 0 ? std::min(request->getMaxResponseSize(), _maxResponseSize)
+                                                      : _maxResponseSize;
+    job->lowSpeedBytesPerSecond = request->getLowSpeedBytesPerSecond();
+    job->lowSpeedSeconds = request->getLowSpeedSeconds();
     job->caFile = _caFile;
     _outstanding[job->id] = Outstanding{RefPtr<HttpRequest>(request), job};
 
@@ -311,6 +321,11 @@ void HttpClient::cancelTag(const std::string& tag) {
 void HttpClient::cancelOwner(const void* owner) {
     if (!owner) return;
     cancelMatching([owner](const HttpRequest& r) { return r.getOwner() == owner; });
+}
+
+void HttpClient::cancelRequest(const HttpRequest* request) {
+    if (!request) return;
+    cancelMatching([request](const HttpRequest& r) { return &r == request; });
 }
 
 void HttpClient::deliver(Result& result) {

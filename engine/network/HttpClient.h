@@ -35,6 +35,7 @@ public:
     // called and transfers still running are stopped.
     void cancelTag(const std::string& tag);
     void cancelOwner(const void* owner);
+    void cancelRequest(const HttpRequest* request);
     // Requests sent and not yet delivered or cancelled.
     std::size_t pendingCount() const { return _outstanding.size(); }
 
@@ -43,7 +44,7 @@ public:
     int getConnectTimeout() const { return _connectTimeoutMs; }
     void setTotalTimeout(int milliseconds) { _totalTimeoutMs = milliseconds > 0 ? milliseconds : 1; }
     int getTotalTimeout() const { return _totalTimeoutMs; }
-    // A body longer than this makes the request fail.
+    // A body longer than this makes the request fail (a request may set a smaller limit).
     void setMaxResponseSize(std::size_t bytes) { _maxResponseSize = bytes; }
     std::size_t getMaxResponseSize() const { return _maxResponseSize; }
     // When set, https trusts only the certificates in this PEM file instead of the system

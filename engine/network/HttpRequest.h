@@ -48,6 +48,19 @@ public:
     void setOwner(const void* owner) { _owner = owner; }
     const void* getOwner() const { return _owner; }
 
+    // Limits of this request alone. A body longer than maxBytes makes it fail as soon as it
+    // passes that size (0: the client's limit, which also caps this one).
+    void setMaxResponseSize(std::size_t maxBytes) { _maxResponseSize = maxBytes; }
+    std::size_t getMaxResponseSize() const { return _maxResponseSize; }
+    // The transfer fails once it has moved fewer than bytesPerSecond for `seconds` in a row,
+    // waiting for the answer included (seconds 0: no such limit).
+    void setLowSpeedLimit(long bytesPerSecond, long seconds) {
+        _lowSpeedBytesPerSecond = bytesPerSecond > 0 ? bytesPerSecond : 0;
+        _lowSpeedSeconds = seconds > 0 ? seconds : 0;
+    }
+    long getLowSpeedBytesPerSecond() const { return _lowSpeedBytesPerSecond; }
+    long getLowSpeedSeconds() const { return _lowSpeedSeconds; }
+
     // Called on the UI thread with the response.
     void setResponseCallback(ResponseCallback callback) { _callback = std::move(callback); }
     const ResponseCallback& getResponseCallback() const { return _callback; }
@@ -60,6 +73,9 @@ private:
     std::string _tag;
     void* _userData = nullptr;
     const void* _owner = nullptr;
+    std::size_t _maxResponseSize = 0;
+    long _lowSpeedBytesPerSecond = 0;
+    long _lowSpeedSeconds = 0;
     ResponseCallback _callback;
 };
 

@@ -14,10 +14,12 @@
 #include "Bridges/GameServiceInterface.h"
 #include "Bridges/InviteInterface.h"
 #include "Bridges/NotificationInterface.h"
+#include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "Core/UserLocalStorage.h"
 #include "Shell/CrashlyticsContext.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 
@@ -100,6 +102,8 @@ TEST_F(BridgesWithoutHost, LoginMarksTheRequestAndLogoutClearsTheIdentityWithout
     EXPECT_EQ(local->getName(), "");
     EXPECT_EQ(local->getDisplayName(), "");
     EXPECT_EQ(local->getEmail(), "");
+    // The picture address is stored apart from the user id it is usually made of.
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey(LS_KEY_GAME_CENTER_AVATAR, "unset"), "");
     EXPECT_EQ(local->getPid(), "");
     EXPECT_FALSE(local->isGameCentreEnabled());
     // Written through to the store: a fresh load sees the same.

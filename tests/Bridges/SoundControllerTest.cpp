@@ -113,4 +113,18 @@ TEST_F(SoundEffects, LoopsAreKeptByNameAndStoppedOnce) {
     EXPECT_EQ(simple()->getPlayingCount(), 0u);
 }
 
+TEST_F(SoundEffects, PreloadingTakesEveryEffectOfItsScreenAndPlaysNone) {
+    bridges_test::SoundFolder preloadable{
+        {"click.mp3", "matching_loop.mp3", "dice_roll.mp3", "my_turn.mp3", "opp_turn.mp3", "token_move.mp3"}};
+    const std::vector<std::string> game = {"matching_loop.mp3", "dice_roll.mp3", "my_turn.mp3", "opp_turn.mp3",
+                                           "token_move.mp3"};
+    SoundController* sound = SoundController::sharedController();
+    sound->preloadSoundsGame();
+    for (const std::string& name : game) EXPECT_TRUE(simple()->isEffectPreloaded("Sound/" + name)) << name;
+    EXPECT_FALSE(simple()->isEffectPreloaded("Sound/click.mp3"));
+    sound->preloadSoundsLobby();
+    EXPECT_TRUE(simple()->isEffectPreloaded("Sound/click.mp3"));
+    EXPECT_TRUE(simple()->getEffectPlays().empty());
+}
+
 }  // namespace

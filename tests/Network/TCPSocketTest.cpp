@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -429,6 +432,28 @@ TEST_F(TCPSocketTest, CloseDuringAConnectReturnsPromptly) {
     }
 }
 
+// A close right after init meets the network thread anywhere from its start to its connect:
+// the delays sweep that window, and none of the closes may wait for the connect to give up.
+TEST_F(TCPSocketTest, CloseAtOnceAfterInitReturnsPromptlyWhereverTheThreadIs) {
+    test_support::StalledTcpListener stalled;
+    ASSERT_TRUE(stalled.ok());
+    const std::string url = "127.0.0.1:" + std::to_string(stalled.port());
+    constexpr int kCloses = 500;
+    for (int i = 0; i < kCloses; ++i) {
+        recorder = Recorder();
+        connect(url);
+        const auto spinUntil = Clock::now() + std::chrono::microseconds(i % 200);
+        while (Clock::now() < spinUntil) {
+        }
+        const auto started = Clock::now();
+        socket->close();
+        ASSERT_LT(Clock::now() - started, std::chrono::milliseconds(500)) << "close " << i;
+        EXPECT_EQ(socket->getState(), TCPSocket::STATE_CLOSED);
+        socket.reset();
+        ASSERT_EQ(recorder.events, std::vector<std::string>{"close"}) << "close " << i;
+    }
+}
+
 TEST_F(TCPSocketTest, ASocketNeverInitialisedClosesWithoutATrace) {
     socket = std::make_unique<TCPSocket>();
     const auto started = Clock::now();
@@ -513,10 +538,33 @@ TEST_F(TCPSocketTest, TlsThatCannotBeSetUpIsRefusedAndNothingGoesOutInTheClear) 
     EXPECT_EQ(peer.connections(), 0u);
 }
 
+namespace {
+
+// The IPv4 addresses the system resolver itself gives for a name, asked as the socket asks.
+std::vector<std::string> systemIPv4(const char* host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    std::vector<std::string> addresses;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0) return addresses;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        if (a->ai_family != AF_INET) continue;
+        char text[INET_ADDRSTRLEN] = {0};
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr, text, sizeof text);
+        addresses.push_back(text);
+    }
+    freeaddrinfo(found);
+    return addresses;
+}
+
+}  // namespace
+
 TEST(TCPSocketLookup, AddressesOfAHost) {
+    // A minimal root may have no entry for "localhost": then both answer nothing.
     const std::vector<std::string> v4 = TCPSocket::getIPFromHost("localhost", true);
-    ASSERT_FALSE(v4.empty());
-    EXPECT_EQ(v4[0], "127.0.0.1");
+    EXPECT_EQ(v4, systemIPv4("localhost"));
     for (const std::string& address : v4) EXPECT_EQ(address.find(':'), std::string::npos) << address;
     EXPECT_EQ(TCPSocket::getIPFromHost("127.0.0.1"), std::vector<std::string>{"127.0.0.1"});
     EXPECT_EQ(TCPSocket::getIPFromHost("::1"), std::vector<std::string>{"::1"});

@@ -215,6 +215,39 @@ TEST_F(ImageTest, BadInputFailsCleanlyAndLeavesTheImageEmpty) {
     EXPECT_TRUE(Image::encodePNG(px.data(), 0, 64, true).empty());
 }
 
+TEST_F(ImageTest, TheHeaderGivesTheSizeWithoutAPixelDecoded) {
+    const std::vector<unsigned char> px = gradient(64, 48);
+    const std::vector<unsigned char> png = Image::encodePNG(px.data(), 64, 48, true);
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int width;  // 0: no size
+        int height;
+    };
+    const Case cases[] = {
+        {"a PNG", png, 64, 48},
+        {"a JPEG", Image::encodeJPEG(px.data(), 64, 48), 64, 48},
+        // Sizes no decoder here would take: only the header is read.
+        {"a PNG declaring 100000 x 100000", pngClaiming(100000, 100000), 100000, 100000},
+        {"a JPEG declaring 60000 x 30000", jpegClaiming(60000, 30000), 60000, 30000},
+        {"a PNG declaring 0 x 10", pngClaiming(0, 10), 0, 0},
+        {"a PNG declaring more than 2^31", pngClaiming(0x80000000u, 1), 0, 0},
+        {"a PNG cut inside its header", std::vector<unsigned char>(png.begin(), png.begin() + 23), 0, 0},
+        {"a JPEG start marker alone", {0xff, 0xd8, 0xff}, 0, 0},
+        {"garbage", std::vector<unsigned char>(100, 0x5a), 0, 0},
+        {"empty", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = -1;
+        int height = -1;
+        EXPECT_EQ(Image::readSize(c.bytes.data(), c.bytes.size(), &width, &height), c.width > 0);
+        if (c.width == 0) continue;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
 TEST_F(ImageTest, AcceptsAWellFormedPictureAtTheLimit) {
     // The hand-made encoder is right: the same picture one pixel narrower decodes.
     const std::vector<unsigned char> bytes = handMadePng(Image::MAX_DIMENSION, 1);

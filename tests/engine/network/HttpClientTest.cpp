@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -317,6 +318,50 @@ TEST_F(HttpClientTest, BodyOverTheCapIsAFailure) {
     }
 }
 
+TEST_F(HttpClientTest, ARequestMayLowerTheBodyLimitButNotRaiseIt) {
+    HttpTestServer server;
+    struct Case {
+        std::size_t clientLimit;
+        std::size_t requestLimit;
+        std::size_t size;
+        bool succeeded;
+    };
+    const Case cases[] = {{HttpClient::kDefaultMaxResponseSize, 1000, 1000, true},
+                          {HttpClient::kDefaultMaxResponseSize, 1000, 1001, false},
+                          {1000, 5000, 1001, false},
+                          {1000, 0, 1000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.requestLimit) + " asked, " + std::to_string(c.size) + " sent");
+        HttpClient::getInstance()->setMaxResponseSize(c.clientLimit);
+        HttpTestServer::Answer answer;
+        answer.body = std::string(c.size, 'z');
+        answer.chunked = true;
+        server.setAnswer(answer);
+        Seen seen;
+        auto r = request(server.url("/big"), seen);
+        r->setMaxResponseSize(c.requestLimit);
+        ASSERT_TRUE(fetch(r.get(), seen));
+        EXPECT_EQ(seen.succeeded, c.succeeded) << seen.error;
+        if (!c.succeeded) {
+            EXPECT_NE(seen.error.find("limit of 1000 bytes"), std::string::npos) << seen.error;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ATransferUnderItsLowSpeedLimitFailsBeforeTheTimeOut) {
+    test_support::SilentTcpListener silent;
+    ASSERT_TRUE(silent.ok());
+    HttpClient::getInstance()->setTotalTimeout(20000);
+    Seen seen;
+    auto r = request("http://127.0.0.1:" + std::to_string(silent.port()) + "/", seen);
+    r->setLowSpeedLimit(100, 1);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(fetch(r.get(), seen));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(seen.succeeded);
+    EXPECT_NE(seen.error, "");
+}
+
 TEST_F(HttpClientTest, OtherSchemesFailOnTheUiThreadWithNothingSent) {
     HttpTestServer server;
     const std::string port = std::to_string(server.port());
@@ -406,11 +451,16 @@ TEST_F(HttpClientTest, CancelledRequestsAreNeverDelivered) {
     c->setTag("t1");
     auto d = request(server.url("/d"), kept);
     d->setTag("t2");
-    for (HttpRequest* r : {a.get(), b.get(), c.get(), d.get()}) client->send(r);
-    EXPECT_EQ(client->pendingCount(), 4u);
+    Seen byRequest;
+    auto f = request(server.url("/f"), byRequest);
+    f->setTag("t2");
+    for (HttpRequest* r : {a.get(), b.get(), c.get(), d.get(), f.get()}) client->send(r);
+    EXPECT_EQ(client->pendingCount(), 5u);
     client->cancelOwner(&owner);
     client->cancelTag("t1");
+    client->cancelRequest(f.get());
     client->cancelOwner(nullptr);
+    client->cancelRequest(nullptr);
     EXPECT_EQ(client->pendingCount(), 1u);
     ASSERT_TRUE(driveFramesUntil([&] { return kept.calls > 0; }));
     EXPECT_EQ(kept.body, "slow");
@@ -422,7 +472,7 @@ TEST_F(HttpClientTest, CancelledRequestsAreNeverDelivered) {
     ASSERT_TRUE(test_support::waitUntil([] { return engine::uiThreadQueue().pending() > 0; }));
     client->cancelTag("t3");
     test_support::driveFrame();
-    EXPECT_EQ(byOwner1.calls + byOwner2.calls + byTag.calls + queued.calls, 0);
+    EXPECT_EQ(byOwner1.calls + byOwner2.calls + byTag.calls + byRequest.calls + queued.calls, 0);
     EXPECT_EQ(client->pendingCount(), 0u);
 }
 
