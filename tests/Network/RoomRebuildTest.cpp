@@ -71,6 +71,8 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
          0, "Waiting for others to join..."},
         {"tier by cost", R"({"RI": "9", "CF": {"PP": 2, "CS": 500, "MO": 1}})", "boardPage", 2, 0, 2, 1, 500,
          "Waiting for others to join..."},
+        {"tier named beside a cost", R"({"RI": "10", "CF": {"PP": 2, "RT": 1, "CS": 500}})", "boardPage", 2, 0, 1, 0,
+         500, "Waiting for others to join..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +93,7 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
             continue;
         }
         ASSERT_NE(page, nullptr);
+        EXPECT_EQ(UserLocalStorage::getInstance()->getLastRoomId(), payloadRoom(c.payload));
         EXPECT_EQ(page, static_cast<Page*>(BoardController::sharedController()->getGameBoard()));  // the page the match was told of
         const PageExtra& extra = page->pageExtra;
         EXPECT_EQ(extra.players, c.players);
