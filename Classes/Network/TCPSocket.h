@@ -32,9 +32,10 @@ class TcpThreadHelper;
 // host name checked; when TLS cannot be set up the attempt ends in an error event and nothing is
 // sent in the clear.
 //
-// After close() (which the destructor runs) the delegate hears exactly one onCloseTCP and then
-// nothing more, not even events that were already queued. A socket connects once: a new
-// connection needs a new socket.
+// close() returns promptly wherever the attempt is (a name lookup aside, which the resolver
+// owns): a connect in progress, or about to begin, ends at once. After close() (which the
+// destructor runs) the delegate hears exactly one onCloseTCP and then nothing more, not even
+// events that were already queued. A socket connects once: a new connection needs a new socket.
 class TCPSocket {
 public:
     // One received message, valid during the onMessageTCP call only.
@@ -140,8 +141,8 @@ private:
     // Cancels, shuts down and closes the socket, on whichever thread owns it now. With
     // keepUnlessShutDown, a socket that cannot be shut down (never connected) stays open.
     void shutDownSocket(bool keepUnlessShutDown);
-    // UI thread: ends a blocking connect, handshake or read at once, from outside the network
-    // thread, without touching the socket object.
+    // UI thread: ends a connect, handshake or read at once, from outside the network thread,
+    // without touching the socket object, also when the connect has not begun yet.
     void interruptConnection();
 
     asio::io_context ioService;

@@ -31,8 +31,8 @@ public:
     // delivery.
     void send(HttpRequest* request);
 
-    // Forget the requests with this tag, or filed under this owner: their callbacks are not
-    // called and transfers still running are stopped.
+    // Forget the requests with this tag, filed under this owner, or this one request: their
+    // callbacks are not called and transfers still running are stopped.
     void cancelTag(const std::string& tag);
     void cancelOwner(const void* owner);
     void cancelRequest(const HttpRequest* request);
