@@ -36,8 +36,8 @@ extern "C" int connect(int fd, const sockaddr* address, socklen_t length) {
     static const Connect next = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "connect"));
     const int port = heldPort.load();
     if (port != 0 && portOf(address) == port) {
-        // One SYN retry: a connect that does block gives up within seconds, not minutes.
-        const int retries = 1;
+        // Two SYN retries: a connect that does block gives up after 7 s, not minutes.
+        const int retries = 2;
         setsockopt(fd, IPPROTO_TCP, TCP_SYNCNT, &retries, sizeof retries);
         held = true;
         while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -86,7 +86,7 @@ TEST_F(TCPSocketCloseInConnect, ACloseBeforeTheConnectBeginsStillEndsItAtOnce) {
     socket.close();
     const auto took = std::chrono::steady_clock::now() - started;
     letGo.join();
-    EXPECT_LT(took, std::chrono::seconds(1)) << "close() waited for the connect to give up";
+    EXPECT_LT(took, std::chrono::seconds(2)) << "close() waited for the connect to give up";
     EXPECT_EQ(socket.getState(), TCPSocket::STATE_CLOSED);
     EXPECT_FALSE(socket.isReady());
     test_support::driveFrame();

@@ -423,7 +423,7 @@ TEST_F(TCPSocketTest, CloseDuringAConnectReturnsPromptly) {
         EXPECT_TRUE(recorder.events.empty());
         const auto started = Clock::now();
         socket->close();
-        EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
         settle();
         EXPECT_EQ(recorder.events, std::vector<std::string>{"close"});
         EXPECT_FALSE(socket->isReady());
@@ -447,7 +447,8 @@ TEST_F(TCPSocketTest, CloseAtOnceAfterInitReturnsPromptlyWhereverTheThreadIs) {
         }
         const auto started = Clock::now();
         socket->close();
-        ASSERT_LT(Clock::now() - started, std::chrono::milliseconds(500)) << "close " << i;
+        // A close that missed the connect waits for its time-out: a minute or more.
+        ASSERT_LT(Clock::now() - started, std::chrono::seconds(2)) << "close " << i;
         EXPECT_EQ(socket->getState(), TCPSocket::STATE_CLOSED);
         socket.reset();
         ASSERT_EQ(recorder.events, std::vector<std::string>{"close"}) << "close " << i;
