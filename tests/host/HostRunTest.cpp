@@ -310,7 +310,8 @@ TEST_F(HostRunTest, AStopSignalEndsTheRunAndRemovesItsFolder) {
     EXPECT_FALSE(std::filesystem::exists(writable));
 }
 
-// The program itself, interrupted the ways a terminal or a pipeline interrupts it.
+// The program itself, interrupted the ways a terminal (Ctrl-C, a closed terminal) or a pipeline
+// interrupts it.
 TEST(HostProgramTest, SignalsAndAClosedPipeLeaveNoTemporaryFolder) {
     struct Case {
         const char* name;
@@ -318,8 +319,8 @@ TEST(HostProgramTest, SignalsAndAClosedPipeLeaveNoTemporaryFolder) {
         bool closePipeFirst;
     };
     const Case cases[] = {
-        {"SIGINT", SIGINT, false}, {"SIGTERM", SIGTERM, false}, {"SIGPIPE", SIGPIPE, false},
-        {"a closed pipe, then SIGINT", SIGINT, true},
+        {"SIGINT", SIGINT, false}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+        {"SIGPIPE", SIGPIPE, false}, {"a closed pipe, then SIGINT", SIGINT, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
