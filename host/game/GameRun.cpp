@@ -416,6 +416,13 @@ RunHooks GameRun::hooks() {
 // "CONTINUE AS GUEST"; the offline button when guest play went nowhere (no network). Once per
 // loading scene each: a soft restart brings a new one.
 void GameRun::playLogin(Parts& parts) {
+    // Back here from a page, the game restarted: its match went with it, the leg starts again.
+    if (parts.road != Parts::Road::LOBBY && parts.road != Parts::Road::DONE) {
+        parts.road = Parts::Road::LOBBY;
+        parts.match.reset();
+        parts.snakesLadders.reset();
+        parts.matchLog.reset();
+    }
     LoadingScene* loading = runningLoadingScene();
     engine::Node* panel = loading ? loading->getLoginPanel() : nullptr;
     if (!panel || !shown(panel)) return;

@@ -5,18 +5,18 @@
 
 namespace {
 
-// The desktop host program from launch, against its scripted game server, three times on one
-// folder: a first visit, a returning guest, and a returning guest without network.
+// The desktop host program from launch, against its scripted game server, on one folder: a first
+// visit, then a returning guest: by script, by the autoplay across a soft restart, offline.
 class GameFromLaunch : public host_test::HostProgramFixture {
 protected:
     GameFromLaunch() : HostProgramFixture("ludo-host-run") {}
-    // A short run played by the autoplay.
+    // A run played by the autoplay, 5 s unless the options say otherwise.
     std::string run(const std::string& options, int* status) {
         return HostProgramFixture::run("--autoplay --seconds 5 " + options, status);
     }
 };
 
-TEST_F(GameFromLaunch, AGuestReachesTheLobbyThenAnswersTheReturningGuestsDialogThenGoesOffline) {
+TEST_F(GameFromLaunch, AGuestReachesTheLobbyThenComesBackAsAReturningGuest) {
     int status = -1;
     const std::string first = run("", &status);
     EXPECT_EQ(status, 0) << first;
@@ -60,6 +60,21 @@ TEST_F(GameFromLaunch, AGuestReachesTheLobbyThenAnswersTheReturningGuestsDialogT
                                  "dialog: fbAlert CONTINUE AS GUEST",
                                  "server: received \"jo\"",
                                  "page: shown \"lobbyPage\"",
+                             });
+
+    // Back after 100 s away in the middle of a match, the game restarts: the autoplay logs in
+    // again and starts the match again from the lobby.
+    const std::string restarted =
+        run("--seconds 125 --event \"at 20 background\" --event \"at 120 foreground\"", &status);
+    EXPECT_EQ(status, 0) << restarted;
+    expectInOrder(restarted, {
+                                 "page: shown \"boardPage\"",
+                                 "foreground: the application comes back",
+                                 "scene: entered \"SplashScene\"",
+                                 "autoplay: answered \"fbAlert\" with \"CONTINUE AS GUEST\"",
+                                 "page: shown \"lobbyPage\"",
+                                 "autoplay: tapped \"fastLudoBtn\"",
+                                 "page: shown \"boardPage\"",
                              });
 
     // The player id is stored now: offline, the panel shows with the offline button.
