@@ -71,18 +71,14 @@ public final class AlertViewInterface {
         tag = orEmpty(tag);
         button = orEmpty(button);
         Dialog dialog = null;
-        int index = -1;
         synchronized (open) {
             for (int i = open.size() - 1; i >= 0 && dialog == null; --i) {
                 if (open.get(i).tag.equals(tag)) dialog = open.get(i);
             }
-            if (dialog == null) return "not answered: no open dialog \"" + tag + "\"";
-            index = dialog.find(button);
-            if (index < 0) return "not answered: no button \"" + button + "\"; buttons " + dialog.describeButtons();
-            open.remove(dialog);
         }
-        String answered = "answered: " + dialog.describe(index);
-        HostConsole.print("dialog \"" + dialog.tag + "\" " + answered);
+        if (dialog == null) return "not answered: no open dialog \"" + tag + "\"";
+        int index = dialog.find(button);
+        if (index < 0) return "not answered: no button \"" + button + "\"; buttons " + dialog.describeButtons();
         try {
             if (index == 0) {
                 nativeOnPositiveButtonPressed(dialog.tag);
@@ -92,6 +88,11 @@ public final class AlertViewInterface {
         } catch (UnsatisfiedLinkError unbound) {
             return "not answered: the game's dialog callbacks are not bound";
         }
+        synchronized (open) {
+            open.remove(dialog);
+        }
+        String answered = "answered: " + dialog.describe(index);
+        HostConsole.print("dialog \"" + dialog.tag + "\" " + answered);
         return answered;
     }
 
