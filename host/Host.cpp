@@ -67,8 +67,7 @@ bool usableFolder(const std::string& folder, std::string* why) {
 
 }  // namespace
 
-int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper& tapper,
-            HostLoop::Summary* summary, const HostLoop::BetweenFrames& betweenFrames) {
+int runHost(const HostOptions& options, HostLog& log, const RunHooks& hooks, HostLoop::Summary* summary) {
     log.setQuiet(options.quiet);
     log.setTime(0.0);
 
@@ -144,8 +143,9 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
             HostLoop loop(log, LoopSettings{options.frames, options.seconds, options.realtime}, script.events());
             // Taps by node path go through the widget layer's injector unless a caller
             // (a test) hands in its own.
-            loop.setNodeTapper(tapper ? tapper : injectorTapper());
-            loop.setBetweenFrames(betweenFrames);
+            loop.setNodeTapper(hooks.tapper ? hooks.tapper : injectorTapper());
+            loop.setBetweenFrames(hooks.betweenFrames);
+            loop.setDialogAnswerer(hooks.dialogs);
             status = loop.run(*app);
             const HostLoop::Summary& result = loop.summary();
             char text[160];
@@ -158,6 +158,7 @@ int runHost(const HostOptions& options, HostLog& log, const HostLoop::NodeTapper
         // Scenes leave while the application still exists; then the application goes.
         engine::Director::getInstance()->reset();
         engine::destroyApplication();
+        if (hooks.stopGame) hooks.stopGame();
         // A request still in flight must not hand its answer over after the process's statics are gone.
         engine::HttpClient::destroyInstance();
         bare.reset();

@@ -186,6 +186,16 @@ void HostLoop::deliver(const HostEvent& event, engine::Application& app) {
         case HostAction::Screenshot:
             screenshot(event);
             break;
+        case HostAction::Dialog: {
+            const std::string what = event.path + " " + event.button;
+            std::string problem = "no host dialogs";
+            if (_answerer && _answerer(event.path, event.button, &problem)) {
+                _log.event("dialog", what);
+            } else {
+                _log.event("dialog", what + ": " + (problem.empty() ? "not answered" : problem));
+            }
+            break;
+        }
     }
 }
 

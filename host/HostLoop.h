@@ -43,8 +43,15 @@ public:
 
     HostLoop(HostLog& log, LoopSettings settings, std::vector<HostEvent> events);
 
+    // Presses a button of the open host dialog of that name, the button given by its number or
+    // its text as the log shows them; false with a problem when it cannot.
+    using DialogAnswerer =
+        std::function<bool(const std::string& name, const std::string& button, std::string* problem)>;
+
     // Without a tapper, tapnode events are logged and skipped.
     void setNodeTapper(NodeTapper tapper) { _tapper = std::move(tapper); }
+    // Without an answerer, dialog events are logged and skipped.
+    void setDialogAnswerer(DialogAnswerer answerer) { _answerer = std::move(answerer); }
     // Runs on each turn of the loop before its frame, after the scripted events that are due,
     // with the game time; it may tap like a scripted event.
     using BetweenFrames = std::function<void(double gameSeconds)>;
@@ -66,6 +73,7 @@ private:
     LoopSettings _settings;
     std::vector<HostEvent> _events;
     NodeTapper _tapper;
+    DialogAnswerer _answerer;
     BetweenFrames _betweenFrames;
     Summary _summary;
 };

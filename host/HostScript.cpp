@@ -33,6 +33,7 @@ constexpr NamedAction kActions[] = {
     {"tap", HostAction::Tap, 2},         {"tapnode", HostAction::TapNode, 1},
     {"back", HostAction::Back, 0},       {"background", HostAction::Background, 0},
     {"foreground", HostAction::Foreground, 0}, {"screenshot", HostAction::Screenshot, 1},
+    {"dialog", HostAction::Dialog, 2},
 };
 
 bool validPath(const std::string& path) {
@@ -79,10 +80,14 @@ HostScript::LineResult HostScript::parseLine(const std::string& line, HostEvent*
     if (given < found->arguments) {
         const char* needs = found->action == HostAction::Tap          ? " needs x and y"
                             : found->action == HostAction::Screenshot ? " needs a file name"
+                            : found->action == HostAction::Dialog     ? " needs a dialog name and a button"
                                                                       : " needs a node path";
         return bad(std::string(found->name) + needs);
     }
-    if (given > found->arguments) return bad("unexpected \"" + w[3 + found->arguments] + "\"");
+    // A button's text may have spaces: the dialog line's last argument is the rest of the line.
+    if (given > found->arguments && found->action != HostAction::Dialog) {
+        return bad("unexpected \"" + w[3 + found->arguments] + "\"");
+    }
 
     HostEvent parsed;
     parsed.at = at;
@@ -102,6 +107,16 @@ HostScript::LineResult HostScript::parseLine(const std::string& line, HostEvent*
     } else if (found->action == HostAction::Screenshot) {
         if (!validPictureName(w[3])) return bad("bad picture name \"" + w[3] + "\": a file name ending in .png");
         parsed.path = w[3];
+    } else if (found->action == HostAction::Dialog) {
+        if (w[3].find('"') != std::string::npos) return bad("bad dialog name \"" + w[3] + "\"");
+        std::string button = w[4];
+        for (std::size_t i = 5; i < w.size(); ++i) button += " " + w[i];
+        if (button.size() >= 2 && button.front() == '"' && button.back() == '"') {
+            button = button.substr(1, button.size() - 2);
+        }
+        if (button.empty()) return bad("dialog needs a button");
+        parsed.path = w[3];
+        parsed.button = button;
     }
     if (event) *event = parsed;
     return LineResult::Event;

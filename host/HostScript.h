@@ -6,7 +6,7 @@
 namespace host {
 
 // What the host does to the game at a scripted time.
-enum class HostAction { Tap, TapNode, Back, Background, Foreground, Screenshot };
+enum class HostAction { Tap, TapNode, Back, Background, Foreground, Screenshot, Dialog };
 
 struct HostEvent {
     double at = 0.0;  // seconds of game time from the start of the run
@@ -14,7 +14,8 @@ struct HostEvent {
     float x = 0.f;     // tap: a point in design space
     float y = 0.f;
     std::string path;  // tapnode: names from the running scene down, "root/mainMenu/button1";
-                       // screenshot: the picture's file name
+                       // screenshot: the picture's file name; dialog: the dialog's name
+    std::string button;  // dialog: the button's number or its text, as the log shows them
     std::string origin;  // where it was written, "run.script:3"
 };
 
@@ -31,6 +32,9 @@ struct ScriptProblem {
 //     at 4 background          the application goes to the background
 //     at 100 foreground        ... and comes back
 //     at 6 screenshot end.png  the running scene's picture, in the writable folder
+//     at 7 dialog fbAlert CONTINUE AS GUEST   a button of an open host dialog, by its text
+//     at 7 dialog fbAlert 2                   ... or by its number (quotes around a text are
+//                                             dropped: "CONTINUE AS GUEST")
 // Blank lines and everything from a word starting with "#" on are ignored. Bad lines are
 // kept as problems and skipped; events come out ordered by time, equal times as written.
 class HostScript {

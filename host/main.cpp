@@ -27,17 +27,17 @@ int main(int argc, char** argv) {
     }
     host::HostLog log(stdout, stderr);
     // A match opened directly (--match) brings its own application; otherwise the game runs from
-    // launch inside the host application's part.
-    host::HostLoop::BetweenFrames betweenFrames = host::prepareMatchRun(options, log);
-    std::unique_ptr<host::GameRun> game;
-    if (!betweenFrames) {
-        game = host::GameRun::start(options, log);
-        betweenFrames = game->betweenFrames();
-    }
-    const int status = host::runHost(options, log, {}, nullptr, betweenFrames);
+    // launch inside the host application's part. Either way the game's side of the run gives the
+    // game server and stops the game's threads at the end.
+    const host::HostLoop::BetweenFrames match = host::prepareMatchRun(options, log);
+    std::unique_ptr<host::GameRun> game = host::GameRun::start(options, log);
+    host::RunHooks hooks = game->hooks();
+    if (match) hooks.betweenFrames = match;
+    const int status = host::runHost(options, log, hooks);
+    // The scripted server's thread goes too.
+    game.reset();
     // Cleaned up: now end the way the signal asked, so the caller sees it.
     if (const int signal = host::stopSignal()) {
-        game.reset();
         ::signal(signal, SIG_DFL);
         ::raise(signal);
     }

@@ -6,10 +6,12 @@
 #include <thread>
 #include <utility>
 
+#include "Bridges/AlertViewInterface.h"
 #include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "HostSignals.h"
 #include "Core/Singleton.h"
+#include "Network/NetworkController.h"
 #include "Network/NetworkSettings.h"
 #include "Match/ActiveGame.h"
 #include "Match/BoardController.h"
@@ -51,6 +53,9 @@ const char* const kUserRecord =
 
 // While the game waits on the server, a virtual-clock run gives the socket real time to answer.
 constexpr auto kNetworkWait = std::chrono::milliseconds(5);
+
+// The button a returning guest presses on the login screen's Facebook offer, as it reads.
+constexpr const char* kContinueAsGuest = "CONTINUE AS GUEST";
 
 // The payload on one line: the game writes it indented.
 std::string oneLine(const std::string& text) {
@@ -95,6 +100,22 @@ void JNICALL printFromJava(JNIEnv* env, jclass, jstring line) {
     env->ReleaseStringUTFChars(line, chars);
 }
 
+// What the dialog bridge's press answers: "answered: ..." or "not answered: <why>".
+constexpr engine::JniMethod kPressDialog{"org/hostshell/app/AlertViewInterface", "press",
+                                         "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;"};
+constexpr const char* kAnswered = "answered: ";
+constexpr const char* kNotAnswered = "not answered: ";
+
+// The bridge classes' natives: the host's console, and the game's dialog-button callbacks, which
+// the dialog bridge calls when a button is pressed, as the phone's does.
+bool bindNatives(JNIEnv* env, const char* className, const JNINativeMethod* methods, jint count) {
+    jclass found = env->FindClass(className);
+    const bool bound = found && env->RegisterNatives(found, methods, count) == JNI_OK;
+    if (!bound) env->ExceptionClear();
+    if (found) env->DeleteLocalRef(found);
+    return bound;
+}
+
 // The host application's classes in a JVM of their own; false (and a log line) when it cannot start.
 bool startHostApplication(const HostOptions& options, HostLog& log) {
     std::string classPath = std::string("-Djava.class.path=") + LUDO_HOST_APP_JAR;
@@ -118,14 +139,20 @@ bool startHostApplication(const HostOptions& options, HostLog& log) {
     }
     engine::JniHelper::setJavaVM(vm);
     g_javaLog = &log;
-    jclass console = env->FindClass("org/hostshell/app/HostConsole");
-    JNINativeMethod print{const_cast<char*>("print"), const_cast<char*>("(Ljava/lang/String;)V"),
-                          reinterpret_cast<void*>(&printFromJava)};
-    if (!console || env->RegisterNatives(console, &print, 1) != JNI_OK) {
-        env->ExceptionClear();
+    const JNINativeMethod print[] = {{const_cast<char*>("print"), const_cast<char*>("(Ljava/lang/String;)V"),
+                                      reinterpret_cast<void*>(&printFromJava)}};
+    if (!bindNatives(env, "org/hostshell/app/HostConsole", print, 1)) {
         log.problem("the host application's console cannot be bound");
     }
-    if (console) env->DeleteLocalRef(console);
+    const JNINativeMethod buttons[] = {
+        {const_cast<char*>("nativeOnPositiveButtonPressed"), const_cast<char*>("(Ljava/lang/String;)V"),
+         reinterpret_cast<void*>(&Java_org_hostshell_app_AlertViewInterface_nativeOnPositiveButtonPressed)},
+        {const_cast<char*>("nativeOnNegativeButtonPressed"), const_cast<char*>("(Ljava/lang/String;)V"),
+         reinterpret_cast<void*>(&Java_org_hostshell_app_AlertViewInterface_nativeOnNegativeButtonPressed)},
+    };
+    if (!bindNatives(env, "org/hostshell/app/AlertViewInterface", buttons, 2)) {
+        log.problem("the game's dialog callbacks cannot be bound: no dialog can be answered");
+    }
     // As the activity does when it starts.
     Java_org_hostshell_app_AppActivity_nativeInitCrashlytics(env, nullptr);
     log.event("host", std::string("host application classes loaded") + (options.offline ? "; the device is offline" : "") +
@@ -137,15 +164,39 @@ bool startHostApplication(const HostOptions& options, HostLog& log) {
 }
 #endif
 
+// Presses a button of the open host dialog of that name, as a person would.
+bool pressDialogButton(const std::string& name, const std::string& button, std::string* problem) {
+#ifdef LUDO_HOST_JVM
+    if (!engine::JniHelper::getJavaVM()) {
+        if (problem) *problem = "no host application: no dialogs";
+        return false;
+    }
+    const std::string answer = engine::JniHelper::callStaticStringMethod(kPressDialog, name, button);
+    if (answer.rfind(kAnswered, 0) == 0) return true;
+    if (problem) {
+        *problem = answer.rfind(kNotAnswered, 0) == 0 ? answer.substr(std::char_traits<char>::length(kNotAnswered))
+                                                      : "the host application's dialogs cannot be reached";
+    }
+    return false;
+#else
+    (void)name;
+    (void)button;
+    if (problem) *problem = "built without the host application's classes: no dialogs";
+    return false;
+#endif
+}
+
 }  // namespace
 
 struct GameRun::Parts {
     HostLog* log = nullptr;
+    bool fromLaunch = true;  // false for a --match run, which has hooks of its own
     bool autoplay = false;
     std::unique_ptr<test_support::GameTestServer> server;
     std::string pageName;
     int popupLevels = 0;
     const LoadingScene* tappedGuestOn = nullptr;
+    const LoadingScene* answeredOn = nullptr;  // the Facebook offer answered
     const LoadingScene* tappedOfflineOn = nullptr;
     // The road through the lobby, once for each leg: the game's button, the first room, the
     // match, home, the lobby again.
@@ -274,12 +325,15 @@ GameRun::~GameRun() {
 std::unique_ptr<GameRun> GameRun::start(const HostOptions& options, HostLog& log) {
     auto parts = std::make_unique<Parts>();
     parts->log = &log;
+    parts->fromLaunch = options.match.empty();
     parts->autoplay = options.autoplay;
+    if (parts->fromLaunch) {
 #ifdef LUDO_HOST_JVM
-    startHostApplication(options, log);
+        startHostApplication(options, log);
 #else
-    log.event("host", "built without the host application's classes: the device reports no network");
+        log.event("host", "built without the host application's classes: the device reports no network");
 #endif
+    }
     if (!options.server.empty()) {
         NetworkSettings::setGameServerUrl(options.server);
         log.event("host", "game server " + options.server);
@@ -313,9 +367,15 @@ std::unique_ptr<GameRun> GameRun::start(const HostOptions& options, HostLog& log
     return std::unique_ptr<GameRun>(new GameRun(std::move(parts)));
 }
 
-HostLoop::BetweenFrames GameRun::betweenFrames() {
+RunHooks GameRun::hooks() {
+    RunHooks hooks;
+    hooks.dialogs = pressDialogButton;
+    // The connection's thread may still be starting (or serving) when the run ends; the process
+    // must not begin to exit under it.
+    hooks.stopGame = [] { NetworkController::reset(); };
+    if (!_parts->fromLaunch) return hooks;
     Parts* parts = _parts.get();
-    return [parts](double gameSeconds) {
+    hooks.betweenFrames = [parts](double gameSeconds) {
         if (Singleton<SceneController>::exists()) {
             MainScene* main = SceneController::sharedController()->getMainScene();
             const std::string name = main ? main->getPageName() : std::string();
@@ -347,26 +407,47 @@ HostLoop::BetweenFrames GameRun::betweenFrames() {
             playFromLobby(*parts, gameSeconds);
             return;
         }
-        LoadingScene* loading = runningLoadingScene();
-        engine::Node* panel = loading ? loading->getLoginPanel() : nullptr;
-        if (!panel || !shown(panel)) return;
-        engine::InputInjector finger;
-        if (parts->tappedGuestOn != loading) {
-            if (engine::Node* guest = panel->getChildByName(LoadingScene::kGuestButton);
-                guest && finger.tapNode(guest) == engine::InputInjector::TapResult::TAPPED) {
-                parts->tappedGuestOn = loading;
-                parts->log->event("autoplay", "tapped \"play as guest\"");
-            }
-            return;
-        }
-        // Guest play went nowhere (no network): the offline button, when the player has one.
-        if (parts->tappedOfflineOn == loading) return;
-        engine::Node* offline = loading->getChildByName(LoadingScene::kOfflineButton);
-        if (offline && shown(offline) && finger.tapNode(offline) == engine::InputInjector::TapResult::TAPPED) {
-            parts->tappedOfflineOn = loading;
-            parts->log->event("autoplay", "tapped \"offline\"");
-        }
+        playLogin(*parts);
     };
+    return hooks;
+}
+
+// On the login panel: "play as guest"; a returning guest's Facebook offer answered with
+// "CONTINUE AS GUEST"; the offline button when guest play went nowhere (no network). Once per
+// loading scene each: a soft restart brings a new one.
+void GameRun::playLogin(Parts& parts) {
+    // Back here from a page, the game restarted: its match went with it, the leg starts again.
+    if (parts.road != Parts::Road::LOBBY && parts.road != Parts::Road::DONE) {
+        parts.road = Parts::Road::LOBBY;
+        parts.match.reset();
+        parts.snakesLadders.reset();
+        parts.matchLog.reset();
+    }
+    LoadingScene* loading = runningLoadingScene();
+    engine::Node* panel = loading ? loading->getLoginPanel() : nullptr;
+    if (!panel || !shown(panel)) return;
+    engine::InputInjector finger;
+    if (parts.tappedGuestOn != loading) {
+        if (engine::Node* guest = panel->getChildByName(LoadingScene::kGuestButton);
+            guest && finger.tapNode(guest) == engine::InputInjector::TapResult::TAPPED) {
+            parts.tappedGuestOn = loading;
+            parts.log->event("autoplay", "tapped \"play as guest\"");
+        }
+        return;
+    }
+    if (parts.answeredOn == loading || parts.tappedOfflineOn == loading) return;
+    // The panel stays under the dialog until the answer reaches the game, on its next frame.
+    if (pressDialogButton(AlertViewInterface::FB_ALERT_TAG, kContinueAsGuest, nullptr)) {
+        parts.answeredOn = loading;
+        parts.log->event("autoplay", std::string("answered \"") + AlertViewInterface::FB_ALERT_TAG + "\" with \"" +
+                                         kContinueAsGuest + "\"");
+        return;
+    }
+    engine::Node* offline = loading->getChildByName(LoadingScene::kOfflineButton);
+    if (offline && shown(offline) && finger.tapNode(offline) == engine::InputInjector::TapResult::TAPPED) {
+        parts.tappedOfflineOn = loading;
+        parts.log->event("autoplay", "tapped \"offline\"");
+    }
 }
 
 }  // namespace host

@@ -44,10 +44,11 @@ TEST_P(HostMatchTest, PlaysToTheResultByAutoplay) {
     options.frameSize = engine::Size(600, 900);
     host::HostLog log(nullptr, nullptr);
     log.startRecording();
-    const host::HostLoop::BetweenFrames hook = host::prepareMatchRun(options, log);
+    host::RunHooks hooks;
+    hooks.betweenFrames = host::prepareMatchRun(options, log);
     EXPECT_EQ(options.seconds, 7200.0);
     host::HostLoop::Summary summary;
-    EXPECT_EQ(host::runHost(options, log, {}, &summary, hook), 0);
+    EXPECT_EQ(host::runHost(options, log, hooks, &summary), 0);
     EXPECT_EQ(summary.stop, host::HostLoop::Stop::DirectorEnded);
     EXPECT_TRUE(log.contains(m.firstRoll));
     EXPECT_TRUE(log.contains("move: "));

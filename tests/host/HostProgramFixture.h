@@ -12,6 +12,24 @@
 
 namespace host_test {
 
+// Runs a shell command; its output (both streams, when it says 2>&1) and *status, its wait status.
+inline std::string runCommand(const std::string& command, int* status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    *status = pclose(pipe);
+    return out;
+}
+
+// The host program with these options as a command line (both streams), with the suppressions of
+// the JVM's own allocations; it may follow settings or a command that runs it (timeout).
+inline std::string hostCommand(const std::string& options) {
+    return std::string("env LSAN_OPTIONS=suppressions=") + LUDO_JVM_LSAN_SUPPRESSIONS + " " + LUDO_HOST_PROGRAM +
+           " " + options + " 2>&1";
+}
+
 // The desktop host program run as a user runs it, on a 360 x 640 phone, with its files in a
 // temporary folder of the test's own (kept across runs of one test, so a second run is a
 // returning player). Skipped where the host has no host application classes.
@@ -33,16 +51,7 @@ protected:
 
     // The program's output (both streams) with these options; *status gets its exit status.
     std::string run(const std::string& options, int* status) {
-        const std::string command = std::string("LSAN_OPTIONS=suppressions=") + LUDO_JVM_LSAN_SUPPRESSIONS + " " +
-                                    LUDO_HOST_PROGRAM + " --frame-size 360x640 --writable " + folder + "/ " + options +
-                                    " 2>&1";
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return out;
-        char buffer[4096];
-        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        *status = pclose(pipe);
-        return out;
+        return runCommand(hostCommand("--frame-size 360x640 --writable " + folder + "/ " + options), status);
     }
 
     // Each text appears, in this order.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,12 +126,20 @@ public:
         files->setResourceRoot(_resources);
     }
 
-    int run() { return host::runHost(options, log, tapper, &summary); }
+    int run() {
+        host::RunHooks hooks;
+        hooks.tapper = tapper;
+        hooks.dialogs = dialogs;
+        hooks.stopGame = stopGame;
+        return host::runHost(options, log, hooks, &summary);
+    }
 
     Seen seen;
     HostOptions options;
     HostLog log{nullptr, nullptr};
     HostLoop::NodeTapper tapper;
+    HostLoop::DialogAnswerer dialogs;
+    std::function<void()> stopGame;
     HostLoop::Summary summary;
 
 protected:
@@ -226,6 +235,60 @@ TEST_F(HostRunTest, TapnodeGoesThroughTheInputInjectorOrAGivenTapper) {
     EXPECT_TRUE(log.contains("tapnode: root/missing: no node \"missing\""));
 }
 
+TEST_F(HostRunTest, DialogLinesGoToTheAnswerer) {
+    options.eventLines = {"at 0 dialog fbAlert 2"};
+    options.frames = 1;
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(log.contains("dialog: fbAlert 2: no host dialogs"));
+
+    std::vector<std::string> asked;
+    dialogs = [&](const std::string& name, const std::string& button, std::string* problem) {
+        asked.push_back(name + "|" + button);
+        if (name == "fbAlert") return true;
+        *problem = "no open dialog \"" + name + "\"";
+        return false;
+    };
+    options.eventLines = {"at 0 dialog fbAlert CONTINUE AS GUEST", "at 0 dialog other 1"};
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"fbAlert|CONTINUE AS GUEST", "other|1"}));
+    EXPECT_TRUE(log.contains("] dialog: fbAlert CONTINUE AS GUEST"));
+    EXPECT_TRUE(log.contains("dialog: other 1: no open dialog \"other\""));
+}
+
+// However the run ends, the game's threads are stopped once, after its application is gone.
+TEST_F(HostRunTest, EveryEndOfARunStopsTheGameAfterItsApplication) {
+    struct Case {
+        const char* name;
+        HostLoop::Stop stop;
+    };
+    const Case cases[] = {
+        {"frames", HostLoop::Stop::FramesRanOut},   {"time", HostLoop::Stop::TimeRanOut},
+        {"director", HostLoop::Stop::DirectorEnded}, {"signal", HostLoop::Stop::Signalled},
+        {"launch", HostLoop::Stop::LaunchFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen = Seen();
+        options = HostOptions();
+        options.frameSize = Size(600, 900);
+        options.frames = c.stop == HostLoop::Stop::FramesRanOut ? 10 : -1;
+        options.seconds = c.stop == HostLoop::Stop::TimeRanOut ? 0.5 : -1.0;
+        seen.endOnBack = c.stop == HostLoop::Stop::DirectorEnded;
+        seen.launches = c.stop != HostLoop::Stop::LaunchFailed;
+        if (seen.endOnBack) options.eventLines = {"at 0.2 back"};
+        setApplicationFactory([this, &c]() -> Application* {
+            if (c.stop == HostLoop::Stop::Signalled) host::requestStop(SIGTERM);
+            return new ProbeApp(&seen);
+        });
+        std::vector<bool> appGoneAtStop;
+        stopGame = [&] { appGoneAtStop.push_back(Application::getInstance() == nullptr); };
+        run();
+        host::clearStopSignal();
+        EXPECT_EQ(summary.stop, c.stop);
+        EXPECT_EQ(appGoneAtStop, std::vector<bool>{true});
+    }
+}
+
 TEST_F(HostRunTest, RunsThatCannotStartSayWhy) {
     struct Case {
         const char* name;
@@ -310,7 +373,8 @@ TEST_F(HostRunTest, AStopSignalEndsTheRunAndRemovesItsFolder) {
     EXPECT_FALSE(std::filesystem::exists(writable));
 }
 
-// The program itself, interrupted the ways a terminal or a pipeline interrupts it.
+// The program itself, interrupted the ways a terminal (Ctrl-C, a closed terminal) or a pipeline
+// interrupts it.
 TEST(HostProgramTest, SignalsAndAClosedPipeLeaveNoTemporaryFolder) {
     struct Case {
         const char* name;
@@ -318,8 +382,8 @@ TEST(HostProgramTest, SignalsAndAClosedPipeLeaveNoTemporaryFolder) {
         bool closePipeFirst;
     };
     const Case cases[] = {
-        {"SIGINT", SIGINT, false}, {"SIGTERM", SIGTERM, false}, {"SIGPIPE", SIGPIPE, false},
-        {"a closed pipe, then SIGINT", SIGINT, true},
+        {"SIGINT", SIGINT, false}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+        {"SIGPIPE", SIGPIPE, false}, {"a closed pipe, then SIGINT", SIGINT, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

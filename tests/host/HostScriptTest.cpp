@@ -21,6 +21,7 @@ TEST(HostScript, LinesParseIntoEventsOrAreRefusedWithAReason) {
         double at;
         float x, y;
         const char* pathOrReason;  // the path of a tapnode, a fragment of the reason of a bad line
+        const char* button = "";   // of a dialog line
     };
     const Case cases[] = {
         {"at 2.5 tap 150 200", R::Event, HostAction::Tap, 2.5, 150, 200, ""},
@@ -53,6 +54,14 @@ TEST(HostScript, LinesParseIntoEventsOrAreRefusedWithAReason) {
         {"at 6 screenshot ../end.png", R::Bad, HostAction::Back, 0, 0, 0, "bad picture name"},
         {"at 6 screenshot /tmp/end.png", R::Bad, HostAction::Back, 0, 0, 0, "bad picture name"},
         {"at 6 screenshot .png", R::Bad, HostAction::Back, 0, 0, 0, "bad picture name"},
+        {"at 7 dialog fbAlert 2", R::Event, HostAction::Dialog, 7, 0, 0, "fbAlert", "2"},
+        {"at 7 dialog fbAlert CONTINUE  AS GUEST # the guest", R::Event, HostAction::Dialog, 7, 0, 0, "fbAlert",
+         "CONTINUE AS GUEST"},
+        {"at 7 dialog fbAlert \"CONTINUE AS GUEST\"", R::Event, HostAction::Dialog, 7, 0, 0, "fbAlert",
+         "CONTINUE AS GUEST"},
+        {"at 7 dialog fbAlert", R::Bad, HostAction::Back, 0, 0, 0, "dialog needs a dialog name and a button"},
+        {"at 7 dialog fbAlert \"\"", R::Bad, HostAction::Back, 0, 0, 0, "dialog needs a button"},
+        {"at 7 dialog \"fbAlert\" 2", R::Bad, HostAction::Back, 0, 0, 0, "bad dialog name"},
     };
     for (const Case& c : cases) {
         HostEvent event;
@@ -64,6 +73,7 @@ TEST(HostScript, LinesParseIntoEventsOrAreRefusedWithAReason) {
             EXPECT_FLOAT_EQ(event.x, c.x) << c.line;
             EXPECT_FLOAT_EQ(event.y, c.y) << c.line;
             EXPECT_EQ(event.path, c.pathOrReason) << c.line;
+            EXPECT_EQ(event.button, c.button) << c.line;
         } else if (c.result == R::Bad) {
             EXPECT_NE(reason.find(c.pathOrReason), std::string::npos) << c.line << " -> " << reason;
         }

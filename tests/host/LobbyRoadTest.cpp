@@ -14,6 +14,44 @@ namespace {
 class LobbyRoad : public host_test::HostProgramFixture {
 protected:
     LobbyRoad() : HostProgramFixture("ludo-host-road") {}
+
+    // From the lobby: fast Ludo and back, Snakes-and-Ladders and back, where the run ends.
+    static void expectTheRoadFromTheLobby(const std::string& log) {
+        expectInOrder(log, {
+                               "page: shown \"lobbyPage\"",
+                               "coins: 2500",
+                               "autoplay: tapped \"fastLudoBtn\"",
+                               "popup: 1 level(s) open",
+                               "autoplay: tapped \"room1\"",
+                               "page: shown \"boardPage\"",
+                               "popup: 0 level(s) open",
+                               "coins: 2400",
+                               "roll: ",
+                               "move: ",
+                               "popup: 1 level(s) open",
+                               "result: rank 1: ",
+                               "result: rank 2: ",
+                               "autoplay: tapped \"homeBtn\"",
+                               "page: shown \"lobbyPage\"",
+                               "autoplay: back in the lobby",
+                               "autoplay: tapped \"saanpSeedhiBtn\"",
+                               "popup: 1 level(s) open",
+                               "autoplay: tapped \"room1\"",
+                               "page: shown \"saanpSeedhiPage\"",
+                               "popup: 0 level(s) open",
+                               "coins: ",
+                               "roll: ",
+                               "walk: ",
+                               "to box 100",
+                               "popup: 1 level(s) open",
+                               "result: rank 1: ",
+                               "result: rank 2: ",
+                               "autoplay: tapped \"homeBtn\"",
+                               "page: shown \"lobbyPage\"",
+                               "autoplay: back in the lobby",
+                               "the director ended the run",
+                           });
+    }
 };
 
 // The Snakes-and-Ladders leg of the log told again by the rules: every walk goes the roll on
@@ -68,6 +106,8 @@ void replaySnakesAndLadders(const std::string& leg) {
     for (const auto& [color, at] : box) EXPECT_TRUE(color == "red" || color == "blue") << color;
 }
 
+// The README's run, then the same run on the same folder: the returning guest answers the
+// Facebook offer as a guest and plays the same road.
 TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAndASnakesAndLaddersMatchBackToTheLobby) {
     int status = -1;
     const std::string log = run("--autoplay --seconds 3600", &status);
@@ -76,39 +116,10 @@ TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAndASnakesAndLadders
                            "scene: entered \"SplashScene\"",
                            "autoplay: tapped \"play as guest\"",
                            "server: sent \"us\"/\"UR\"",
-                           "page: shown \"lobbyPage\"",
-                           "coins: 2500",
-                           "autoplay: tapped \"fastLudoBtn\"",
-                           "popup: 1 level(s) open",
-                           "autoplay: tapped \"room1\"",
-                           "page: shown \"boardPage\"",
-                           "popup: 0 level(s) open",
-                           "coins: 2400",
-                           "roll: ",
-                           "move: ",
-                           "popup: 1 level(s) open",
-                           "result: rank 1: ",
-                           "result: rank 2: ",
-                           "autoplay: tapped \"homeBtn\"",
-                           "page: shown \"lobbyPage\"",
-                           "autoplay: back in the lobby",
-                           "autoplay: tapped \"saanpSeedhiBtn\"",
-                           "popup: 1 level(s) open",
-                           "autoplay: tapped \"room1\"",
-                           "page: shown \"saanpSeedhiPage\"",
-                           "popup: 0 level(s) open",
-                           "coins: ",
-                           "roll: ",
-                           "walk: ",
-                           "to box 100",
-                           "popup: 1 level(s) open",
-                           "result: rank 1: ",
-                           "result: rank 2: ",
-                           "autoplay: tapped \"homeBtn\"",
-                           "page: shown \"lobbyPage\"",
-                           "autoplay: back in the lobby",
-                           "the director ended the run",
                        });
+    expectTheRoadFromTheLobby(log);
+    EXPECT_EQ(log.find("dialog \""), std::string::npos) << log;
+
     // Against bots nothing asks the server for a room.
     EXPECT_EQ(log.find("\"ga\"/\"RJ\""), std::string::npos) << log;
 
@@ -132,6 +143,23 @@ TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAndASnakesAndLadders
                          leg.find("rank 1: blue \"Guest\"") != std::string::npos;
     EXPECT_EQ(balances.back(), userWon ? before + 100 : before - 100) << leg;
     EXPECT_LE(balances.size(), 2u) << leg;
+
+    const std::string returning = run("--autoplay --seconds 3600", &status);
+    EXPECT_EQ(status, 0) << returning;
+    expectInOrder(returning, {
+                                 "scene: entered \"SplashScene\"",
+                                 "host-app: dialog \"fbAlert\" shown: \"Login with Facebook\"",
+                                 "buttons 1 \"LOGIN USING FACEBOOK\", 2 \"CONTINUE AS GUEST\"",
+                                 "autoplay: tapped \"play as guest\"",
+                                 "host-app: dialog \"fbAlert\" answered: 2 \"CONTINUE AS GUEST\"",
+                                 "autoplay: answered \"fbAlert\" with \"CONTINUE AS GUEST\"",
+                                 "server: sent \"us\"/\"UR\"",
+                             });
+    expectTheRoadFromTheLobby(returning);
+    EXPECT_EQ(returning.find("tapped \"offline\""), std::string::npos) << returning;
+    const std::size_t returningLeg = returning.find("autoplay: tapped \"saanpSeedhiBtn\"");
+    ASSERT_NE(returningLeg, std::string::npos);
+    replaySnakesAndLadders(returning.substr(returningLeg));
 }
 
 // Taps at design-space points on a 360 x 640 phone (300 x 533 design): the guest button, then
