@@ -81,15 +81,18 @@ void Text::draw() {
     RenderTexture* target = RenderTexture::current();
     if (!target || _text.empty()) return;
     paintTextInto(target, this, _text, _fontName, _fontSize, _adaptToText ? 0.f : getContentSize().width,
-                  RenderTexture::shade(this, _textColor));
+                  RenderTexture::shade(this, _textColor), TextHAlignment::CENTER, TextVAlignment::CENTER);
 }
 
 void paintTextInto(RenderTexture* target, const Node* node, const std::string& text, const std::string& fontName,
-                   float fontSize, float wrapWidth, const Color4F& color) {
+                   float fontSize, float wrapWidth, const Color4F& color, TextHAlignment hAlignment,
+                   TextVAlignment vAlignment) {
     Font* font = Font::forName(fontName);
     const TextLayout layout = layoutText(font, sanitizeUtf8(text), fontSize, wrapWidth);
     RenderTexture::TextStyle style;
     style.color = color;
+    style.hAlignment = hAlignment;
+    style.vAlignment = vAlignment;
     target->paintText(node->getNodeToWorldTransform(), Rect(Vec2::ZERO, node->getContentSize()), font, fontSize,
                       layout, style);
 }

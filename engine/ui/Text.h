@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/2d/Font.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ namespace ui {
 
 // A line (or lines) of text, measured and drawn with its font the way labels are (see Font);
 // bytes that are not well-formed UTF-8 are left out. The content size follows the text unless a
-// fixed text area was set; there the text wraps at the area's width, from its top left.
+// fixed text area was set; there the text wraps at the area's width and sits in its middle.
 class Text : public Widget {
 public:
     static constexpr float kDefaultFontSize = 10.f;
@@ -65,10 +66,11 @@ private:
     bool _adaptToText = true;
 };
 
-// Paints the text (left and top in the node's content box, wrapped at wrapWidth when above 0)
-// with the named font: for the text widgets' draw().
+// Paints the text in the node's content box, aligned as asked and wrapped at wrapWidth when
+// above 0, with the named font: for the text widgets' draw().
 void paintTextInto(RenderTexture* target, const Node* node, const std::string& text, const std::string& fontName,
-                   float fontSize, float wrapWidth, const Color4F& color);
+                   float fontSize, float wrapWidth, const Color4F& color, TextHAlignment hAlignment,
+                   TextVAlignment vAlignment);
 
 }  // namespace ui
 }  // namespace engine

@@ -161,7 +161,8 @@ void TextField::draw() {
     if (!typed && _placeholder.empty()) return;
     paintTextInto(target, this, typed ? _text : _placeholder, _fontName, _fontSize,
                   _adaptToText ? 0.f : getContentSize().width,
-                  RenderTexture::shade(this, typed ? _textColor : _placeholderColor));
+                  RenderTexture::shade(this, typed ? _textColor : _placeholderColor), TextHAlignment::LEFT,
+                  TextVAlignment::CENTER);
 }
 
 }  // namespace ui
