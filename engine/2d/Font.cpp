@@ -26,8 +26,10 @@ namespace {
 
 constexpr float kFallbackAdvance = 0.6f;
 constexpr float kFallbackLineHeight = 1.2f;
-// Rendered glyphs kept per font before the lot is dropped (a screenshot needs a few hundred).
+// Rendered glyphs kept per font before the lot is dropped (a screenshot needs a few hundred),
+// and the coverage bytes they may hold together (large sizes take much more each).
 constexpr std::size_t kMaxKeptGlyphs = 4096;
+constexpr std::size_t kMaxKeptGlyphBytes = 8u << 20;
 constexpr char32_t kReplacement = 0xFFFD;
 
 FT_Library library() {
@@ -165,7 +167,10 @@ const Font::Glyph* Font::glyph(char32_t codePoint, int pixelSize) {
     const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 16) | static_cast<std::uint64_t>(pixelSize);
     auto it = _glyphs.find(key);
     if (it != _glyphs.end()) return it->second.get();
-    if (_glyphs.size() >= kMaxKeptGlyphs) _glyphs.clear();
+    if (_glyphs.size() >= kMaxKeptGlyphs || _glyphBytes >= kMaxKeptGlyphBytes) {
+        _glyphs.clear();
+        _glyphBytes = 0;
+    }
 
     auto out = std::make_unique<Glyph>();
     const FT_Face f = _face->face;
@@ -187,6 +192,7 @@ const Font::Glyph* Font::glyph(char32_t codePoint, int pixelSize) {
             }
         }
     }
+    _glyphBytes += out->coverage.size();
     return _glyphs.emplace(key, std::move(out)).first->second.get();
 }
 

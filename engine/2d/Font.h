@@ -65,6 +65,7 @@ private:
     float _asciiAdvance[128] = {};
     std::unordered_map<char32_t, float> _advances;
     std::unordered_map<std::uint64_t, std::unique_ptr<Glyph>> _glyphs;
+    std::size_t _glyphBytes = 0;
 };
 
 // A text laid out in lines with one font at one size, in points: paragraphs split at "\n";

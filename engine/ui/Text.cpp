@@ -29,6 +29,8 @@ bool Text::init(const std::string& text, const std::string& fontName, float font
 }
 
 void Text::setString(const std::string& text) {
+    // Measured only when the text changes.
+    if (text == _text) return;
     _text = text;
     adaptSize();
 }

@@ -12,10 +12,12 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/RenderTexture.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "support/EngineFixture.h"
@@ -177,6 +179,24 @@ TEST_F(DrawingTest, TextWidgetsDrawTheirTextAndAFieldItsPlaceholderInTheirColour
     render(60, 40);
     EXPECT_EQ(px(0, 0).a, 0);
     EXPECT_GT(countPainted(), 5);
+
+    // An edit box: its text inside its box, a password as dots, cut at the box's edges.
+    root->removeAllChildren();
+    auto* box = ui::EditBox::create();
+    box->setContentSize(Size(60, 20));
+    box->setAnchorPoint(Vec2::ZERO);
+    box->setFont("", 14);
+    box->setText("secret words that run long");
+    root->addChild(box);
+    render(80, 40);
+    const int typed = countPainted();
+    EXPECT_GT(typed, 20);
+    EXPECT_EQ(countPainted(60, 0, 80, 40) + countPainted(0, 20, 60, 40), 0) << "nothing outside the box";
+    const std::vector<Color4B> plain = pixels();
+    box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
+    render(80, 40);
+    EXPECT_GT(countPainted(), 20);
+    EXPECT_FALSE(pixels() == plain) << "dots, not the letters";
 }
 
 TEST_F(DrawingTest, AButtonWithoutPicturesPaintsItsColourTitleAndADifferentLookPerState) {
