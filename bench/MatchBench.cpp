@@ -14,6 +14,7 @@
 #include "Popups/PopupController.h"
 #include "Views/GameBoard.h"
 #include "engine/2d/Director.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Clock.h"
@@ -30,12 +31,12 @@ constexpr float kFrame = 1.f / 30.f;
 // botMatchFrame divided by it gives the instructions per frame.
 long g_framesAllRuns = 0;
 
-void startMatch() {
+void startMatch(const Size& frame = Size(720.f, 1280.f)) {
     Director* director = Director::getInstance();
     BoardController::reset();
     PopupController::reset();
     director->reset();
-    director->setWindow(Window::create("LudoMarsh", Size(720.f, 1280.f)));
+    director->setWindow(Window::create("LudoMarsh", frame));
     director->setDesignResolutionSize(300.f, 450.f, ResolutionPolicy::FIXED_WIDTH);
     Scene* scene = Scene::create();
     director->runWithScene(scene);
@@ -98,5 +99,42 @@ void BM_BotMatch(benchmark::State& state) {
     SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
 BENCHMARK(BM_BotMatch);
+
+// One screenshot of the board page on a 360 x 640 phone, as the host takes it: the page's
+// 300 x 533 points painted at 1.2 pixels a point, texts as glyphs, after ten seconds of a match.
+void BM_BoardScreenshot(benchmark::State& state) {
+    Clock::setVirtual(1767225600000LL);
+    FileUtils::getInstance()->setSearchPaths({"config"});
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS);
+    srand48(7);
+    host::MatchAutoplay::Plays user = [](LudoColor color) {
+        ActiveGame* game = BoardController::sharedController()->getActiveGame();
+        const Player* seat = game ? game->getPlayerByColor(color) : nullptr;
+        return seat && seat->isUser();
+    };
+    host::MatchAutoplay autoplay(user);
+    startMatch(Size(360.f, 640.f));
+    for (int frame = 0; frame < 300; ++frame) botMatchFrame(autoplay, frame * kFrame);
+    Director* director = Director::getInstance();
+    const Size points = director->getWinSize();
+    const float perPoint = 360.f / points.width;
+    long painted = 0;
+    for (auto _ : state) {
+        RefPtr<RenderTexture> picture(RenderTexture::create(360, 640));
+        picture->setPixelsPerPoint(perPoint);
+        picture->begin();
+        director->getRunningScene()->visit();
+        picture->end();
+        painted += picture->getVisitedNodeCount();
+    }
+    state.counters["nodes_visited"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
+    BoardController::reset();
+    PopupController::reset();
+    PWEventListener::removeAllListener();
+    PWEventPublisher::reset();
+    director->reset();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+BENCHMARK(BM_BoardScreenshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace

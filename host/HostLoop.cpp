@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -206,13 +207,18 @@ void HostLoop::screenshot(const HostEvent& event) {
         _log.event("screenshot", event.path + ": no running scene");
         return;
     }
+    // At the frame's pixel size: the scene's points times the frame's pixels per point.
     const engine::Size window = director->getWinSize();
+    const engine::Window* shown = director->getWindow();
+    const float perPoint = shown && window.width > 0.f ? shown->getFrameSize().width / window.width : 1.f;
     engine::RefPtr<engine::RenderTexture> picture(
-        engine::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height)));
+        engine::RenderTexture::create(static_cast<int>(std::lround(window.width * perPoint)),
+                                      static_cast<int>(std::lround(window.height * perPoint))));
     if (!picture) {
         _log.event("screenshot", event.path + ": no picture of the window's size");
         return;
     }
+    picture->setPixelsPerPoint(perPoint);
     picture->begin();
     scene->visit();
     picture->end();

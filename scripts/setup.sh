@@ -10,6 +10,7 @@ PACKAGES=(
   libwebsockets-dev libssl-dev openssl
   libcurl4-openssl-dev libcpp-httplib-dev
   libpng-dev libjpeg-dev zlib1g-dev
+  libfreetype-dev fonts-dejavu-core
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   python3-websockets

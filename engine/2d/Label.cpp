@@ -25,45 +25,6 @@ std::vector<std::size_t> codePoints(const std::string& text) {
     return lengths;
 }
 
-// Wraps one paragraph at perLine code points (0: no wrapping): its line count and its widest
-// line in code points, trailing spaces left out.
-void wrapParagraph(const std::string& line, int perLine, int* lines, int* widest) {
-    const std::vector<std::size_t> lengths = codePoints(line);
-    std::vector<bool> isSpace;
-    isSpace.reserve(lengths.size());
-    std::size_t at = 0;
-    for (std::size_t n : lengths) {
-        isSpace.push_back(n == 1 && line[at] == ' ');
-        at += n;
-    }
-    const int count = static_cast<int>(lengths.size());
-    if (perLine <= 0 || count <= perLine) {
-        *lines = 1;
-        *widest = count;
-        return;
-    }
-    int lineCount = 0;
-    int maxWidth = 0;
-    int start = 0;
-    while (start < count) {
-        int end = std::min(count, start + perLine);
-        if (end < count) {
-            // Break at the last space within reach; a word longer than a line is cut.
-            int brk = end;
-            while (brk > start && !isSpace[static_cast<std::size_t>(brk)]) --brk;
-            if (brk > start) end = brk;
-        }
-        int width = end - start;
-        while (width > 0 && isSpace[static_cast<std::size_t>(start + width - 1)]) --width;
-        maxWidth = std::max(maxWidth, width);
-        ++lineCount;
-        start = end;
-        while (start < count && isSpace[static_cast<std::size_t>(start)]) ++start;
-    }
-    *lines = std::max(1, lineCount);
-    *widest = maxWidth;
-}
-
 float sane(float v, float fallback) {
     return std::isfinite(v) && v >= 0.f ? v : fallback;
 }
@@ -106,7 +67,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
     static std::set<std::string> reported;
     if (!fontFile.empty() && !FileUtils::getInstance()->isFileExist(fontFile) &&
         reported.insert(fontFile).second) {
-        log("Label: font file \"%s\" not found; measuring with the default metrics", fontFile.c_str());
+        log("Label: font file \"%s\" not found; the system font stands in", fontFile.c_str());
     }
     _fontFile = fontFile;
     _fontName.clear();
@@ -127,6 +88,11 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& font,
     _vAlignment = vAlignment;
     relayout();
     return true;
+}
+
+void Label::setSystemFontName(const std::string& font) {
+    _fontName = font;
+    relayout();
 }
 
 void Label::setString(const std::string& text) {
@@ -160,8 +126,11 @@ void Label::enableOutline(const Color4B& color, int size) {
     relayout();
 }
 
-void Label::enableShadow(const Color4B&, const Size&, int) {
+void Label::enableShadow(const Color4B& color, const Size& offset, int) {
     _shadow = true;
+    _shadowColor = color;
+    _shadowOffset = Size(std::isfinite(offset.width) ? offset.width : 0.f,
+                         std::isfinite(offset.height) ? offset.height : 0.f);
 }
 
 void Label::disableEffects() {
@@ -170,45 +139,44 @@ void Label::disableEffects() {
     relayout();
 }
 
+void Label::resolveFont() {
+    _font = Font::forName(_fontFile.empty() ? _fontName : _fontFile);
+}
+
 void Label::relayout() {
-    const float advance = _fontSize * ADVANCE_PER_FONT_SIZE;
+    resolveFont();
     const float wrapWidth = _dimensions.width > 0.f ? _dimensions.width : _maxLineWidth;
-    int perLine = 0;
-    if (wrapWidth > 0.f && advance > 0.f) {
-        perLine = std::max(1, static_cast<int>(std::floor(wrapWidth / advance + 1e-4f)));
-    }
-    int lines = 0;
-    int widest = 0;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = _text.find('\n', start);
-        const std::string paragraph =
-            _text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        int paragraphLines = 1;
-        int paragraphWidest = 0;
-        wrapParagraph(paragraph, perLine, &paragraphLines, &paragraphWidest);
-        lines += paragraphLines;
-        widest = std::max(widest, paragraphWidest);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    if (_text.empty()) lines = 0;
-    _numLines = lines;
+    _layout = layoutText(_font, _text, _fontSize, wrapWidth);
+    _numLines = static_cast<int>(_layout.lines.size());
     const float outline = 2.f * static_cast<float>(_outlineSize);
-    _textSize = Size(widest > 0 ? widest * advance + outline : 0.f,
-                     lines > 0 ? lines * getLineHeight() + outline : 0.f);
+    _textSize = Size(_layout.width > 0.f ? _layout.width + outline : 0.f,
+                     _numLines > 0 ? _layout.height() + outline : 0.f);
     Size content = _textSize;
     if (_dimensions.width > 0.f) content.width = _dimensions.width;
     if (_dimensions.height > 0.f) content.height = _dimensions.height;
     setContentSize(content);
 }
 
-// No glyphs: the text's box in its colour.
 void Label::draw() {
     RenderTexture* target = RenderTexture::current();
-    if (!target || _text.empty()) return;
-    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
-                       RenderTexture::shade(this, _textColor));
+    if (!target || _layout.lines.empty()) return;
+    RenderTexture::TextStyle style;
+    style.hAlignment = _hAlignment;
+    style.vAlignment = _vAlignment;
+    style.color = RenderTexture::shade(this, _textColor);
+    const float outline = static_cast<float>(_outlineSize);
+    const Rect box(outline, outline, std::max(0.f, getContentSize().width - 2.f * outline),
+                   std::max(0.f, getContentSize().height - 2.f * outline));
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (_shadow) {
+        RenderTexture::TextStyle shadow = style;
+        shadow.color = RenderTexture::shade(this, _shadowColor);
+        target->paintText(toWorld, Rect(box.origin + Vec2(_shadowOffset.width, _shadowOffset.height), box.size), _font,
+                          _fontSize, _layout, shadow);
+    }
+    style.outlineWidth = outline;
+    style.outlineColor = RenderTexture::shade(this, _outlineColor);
+    target->paintText(toWorld, box, _font, _fontSize, _layout, style);
 }
 
 }  // namespace engine

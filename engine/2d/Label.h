@@ -2,29 +2,25 @@
 
 #include <string>
 
+#include "engine/2d/Font.h"
 #include "engine/2d/Node.h"
 
 namespace engine {
 
-enum class TextHAlignment { LEFT, CENTER, RIGHT };
-enum class TextVAlignment { TOP, CENTER, BOTTOM };
-
-// A text node. Nothing is rasterised: the text, font and layout settings are kept and the
-// content size is estimated from them, the same way every time:
-//   - every code point advances by 0.6 of the font size (a space included), a line is
-//     1.2 font sizes high; lines are split at "\n";
-//   - with a width set (dimensions or setMaxLineWidth), lines wrap at spaces before that
-//     width (a word longer than the width gets a line of its own and is cut at the width);
+// A text node, measured and drawn with its font (see Font: the file named, or the system's
+// DejaVu Sans in its stead). Its layout is made when the text or a layout setting changes, never
+// per frame:
+//   - lines are split at "\n"; with a width set (dimensions or setMaxLineWidth) they wrap at
+//     spaces before that width (a word wider than the width is cut where it stops fitting);
+//   - a line is as wide as its code points' advances and as high as the font's line height;
 //   - the content size is the dimensions where they are set, the measured text otherwise
 //     (a height of 0 in the dimensions means "as high as the text").
+// Glyphs are painted only into a render texture (a screenshot), aligned in the content box.
 class Label : public Node {
 public:
-    static constexpr float ADVANCE_PER_FONT_SIZE = 0.6f;
-    static constexpr float LINE_HEIGHT_PER_FONT_SIZE = 1.2f;
-
     static Label* create();
     // A font file (".ttf") and size. The file is looked for on the search paths; a missing one
-    // is logged and the label is still made (the metrics are the same).
+    // is logged and the label is made with the system font in its stead.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size::ZERO,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT,
@@ -72,11 +68,15 @@ public:
     float getSystemFontSize() const { return _fontSize; }
     void setFontSize(float size) { setSystemFontSize(size); }
     float getFontSize() const { return _fontSize; }
-    void setSystemFontName(const std::string& font) { _fontName = font; }
+    void setSystemFontName(const std::string& font);
     const std::string& getSystemFontName() const { return _fontName; }
     // The font file of a TTF label ("" for a system-font label).
     const std::string& getFontFile() const { return _fontFile; }
-    float getLineHeight() const { return _fontSize * LINE_HEIGHT_PER_FONT_SIZE; }
+    float getLineHeight() const { return _layout.lineHeight; }
+    // The font the label measures and draws with (never null).
+    Font* getFont() const { return _font; }
+    // The lines as laid out.
+    const TextLayout& getLayout() const { return _layout; }
 
     void enableOutline(const Color4B& color, int size = -1);
     void enableShadow(const Color4B& color = Color4B::BLACK, const Size& offset = Size(2.f, -2.f),
@@ -92,6 +92,7 @@ public:
 
 private:
     void relayout();
+    void resolveFont();
 
     std::string _text;
     std::string _fontFile;
@@ -107,6 +108,10 @@ private:
     int _outlineSize = 0;
     Color4B _outlineColor = Color4B::BLACK;
     bool _shadow = false;
+    Color4B _shadowColor = Color4B::BLACK;
+    Size _shadowOffset;
+    Font* _font = nullptr;
+    TextLayout _layout;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
@@ -78,15 +79,15 @@ void ParticleSystem::onExit() {
 void ParticleSystem::update(float dt) {
     if (!std::isfinite(dt) || dt < 0.f) dt = 0.f;
     // Older particles run out first.
-    for (float& left : _particles) left -= dt;
-    while (!_particles.empty() && _particles.front() <= 0.f) _particles.pop_front();
+    for (Particle& particle : _particles) particle.left -= dt;
+    while (!_particles.empty() && _particles.front().left <= 0.f) _particles.pop_front();
 
     if (_active && _emissionRate > 0.f) {
         const float interval = 1.f / _emissionRate;
         if (static_cast<int>(_particles.size()) < _totalParticles) _emitCounter += dt;
         while (static_cast<int>(_particles.size()) < _totalParticles && _emitCounter >= interval) {
             _emitCounter -= interval;
-            if (_life > 0.f) _particles.push_back(_life);
+            if (_life > 0.f) _particles.push_back(Particle{_life, _nextSeed++});
         }
         if (static_cast<int>(_particles.size()) >= _totalParticles) _emitCounter = 0.f;
         _elapsed += dt;
@@ -97,6 +98,79 @@ void ParticleSystem::update(float dt) {
         // Unschedules this update too; the parent may hold the last reference.
         RefPtr<Node> hold(this);
         removeFromParentAndCleanup(true);
+    }
+}
+
+namespace {
+
+// A fixed draw in -1..1 for a particle's seed and one of its variances.
+float draw11(std::uint32_t seed, std::uint32_t which) {
+    std::uint32_t h = seed * 0x9E3779B1u + which * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFFu) * 2.f - 1.f;
+}
+
+float mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+Color4F varied(const Color4F& base, const Color4F& var, std::uint32_t seed, std::uint32_t first) {
+    const auto one = [](float v) { return std::clamp(v, 0.f, 1.f); };
+    return Color4F(one(base.r + var.r * draw11(seed, first)), one(base.g + var.g * draw11(seed, first + 1)),
+                   one(base.b + var.b * draw11(seed, first + 2)), one(base.a + var.a * draw11(seed, first + 3)));
+}
+
+}  // namespace
+
+ParticleSystem::Look ParticleSystem::particleLook(int i) const {
+    Look look;
+    if (i < 0 || i >= getParticleCount()) return look;
+    const Particle& p = _particles[static_cast<std::size_t>(i)];
+    const float age = std::max(0.f, _life - p.left);
+    const float t = _life > 0.f ? std::clamp(age / _life, 0.f, 1.f) : 1.f;
+    constexpr float kRadiansPerDegree = 0.01745329252f;
+    const float angle = (_angle + _angleVar * draw11(p.seed, 0)) * kRadiansPerDegree;
+    const float speed = _speed + _speedVar * draw11(p.seed, 1);
+    const Vec2 start(_posVar.x * draw11(p.seed, 2), _posVar.y * draw11(p.seed, 3));
+    look.position = Vec2(start.x + std::cos(angle) * speed * age + 0.5f * _gravity.x * age * age,
+                         start.y + std::sin(angle) * speed * age + 0.5f * _gravity.y * age * age);
+    look.size = std::max(0.f, mix(_startSize + _startSizeVar * draw11(p.seed, 4), _endSize, t));
+    const Color4F from = varied(_startColor, _startColorVar, p.seed, 5);
+    const Color4F to = varied(_endColor, _endColorVar, p.seed, 9);
+    look.color = Color4F(mix(from.r, to.r, t), mix(from.g, to.g, t), mix(from.b, to.b, t), mix(from.a, to.a, t));
+    return look;
+}
+
+void ParticleSystem::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target || _particles.empty()) return;
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    const Color3B& tint = getDisplayedColor();
+    const float opacity = getDisplayedOpacity() / 255.f;
+    Texture2D* texture = _texture.get();
+    const bool picture = texture && texture->hasPixelData();
+    const Rect whole(Vec2::ZERO, picture ? texture->getContentSize() : Size::ZERO);
+    for (int i = 0; i < getParticleCount(); ++i) {
+        const Look look = particleLook(i);
+        if (!(look.size > 0.f)) continue;
+        const Color4F color(look.color.r * tint.r / 255.f, look.color.g * tint.g / 255.f, look.color.b * tint.b / 255.f,
+                            look.color.a * opacity);
+        if (!(color.a > 0.f)) continue;
+        const Rect quad(look.position.x - look.size / 2.f, look.position.y - look.size / 2.f, look.size, look.size);
+        if (picture) {
+            target->paintPicture(toWorld, quad, texture, whole, false, false, false, color);
+            continue;
+        }
+        target->paint(toWorld, quad, [&color](float u, float v, Color4F* out) {
+            const float dx = u - 0.5f, dy = v - 0.5f;
+            if (dx * dx + dy * dy > 0.25f) return false;
+            *out = color;
+            return true;
+        });
     }
 }
 

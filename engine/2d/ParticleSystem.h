@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 
 #include "engine/2d/Node.h"
@@ -8,11 +9,17 @@ namespace engine {
 
 class Texture2D;
 
-// A particle emitter. Only its state is simulated, cheaply: while active it emits particles at
-// its emission rate (at most total particles alive at once), each lives `life` seconds; when
-// its duration is over it stops emitting, and once the last particle is gone an auto-remove
-// emitter removes itself from its parent. Nothing is drawn and the particles have no positions.
-// It runs while on stage (its per-frame update follows the node's life cycle).
+// A particle emitter. Only its state is simulated per frame, cheaply: while active it emits
+// particles at its emission rate (at most total particles alive at once), each lives `life`
+// seconds; when its duration is over it stops emitting, and once the last particle is gone an
+// auto-remove emitter removes itself from its parent. It runs while on stage (its per-frame
+// update follows the node's life cycle).
+// Where a particle is and how it looks is worked out only when it is drawn, from its age and
+// its own fixed draws of the variances: it leaves the emitter's origin (spread by posVar) at its
+// angle and speed and falls by the gravity, its size and colour going from the start values to
+// the end ones. Every particle moves with the emitter (the position types and the radius mode
+// are drawn so too). A particle is the texture's picture tinted by its colour, or a round dot in
+// its colour without a texture.
 class ParticleSystem : public Node {
 public:
     // A duration that never ends.
@@ -95,6 +102,16 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    void draw() override;
+
+    // One living particle as it is drawn now (local space of the emitter).
+    struct Look {
+        Vec2 position;
+        float size = 0.f;
+        Color4F color;
+    };
+    // The i-th living particle, oldest first (0 <= i < getParticleCount()).
+    Look particleLook(int i) const;
 
 protected:
     bool _active = true;
@@ -122,8 +139,13 @@ protected:
     float _endSize = 8.f;
     PositionType _positionType = PositionType::FREE;
     RefPtr<Texture2D> _texture;
-    // Seconds each living particle has left, oldest first.
-    std::deque<float> _particles;
+    struct Particle {
+        float left = 0.f;     // seconds
+        std::uint32_t seed = 0;  // its draws of the variances
+    };
+    // The living particles, oldest first.
+    std::deque<Particle> _particles;
+    std::uint32_t _nextSeed = 1;
 };
 
 // A short burst: every particle leaves at once, all directions, then fades.

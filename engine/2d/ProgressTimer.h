@@ -6,9 +6,11 @@ namespace engine {
 
 class Sprite;
 
-// Shows part of a sprite by a percentage: a clock-hand sweep (radial) or a bar. Nothing is
-// drawn; the state is kept for the views that read it. It holds its own reference to the sprite
-// and takes the sprite's content size.
+// Shows part of a sprite by a percentage: a clock-hand sweep (radial) from twelve o'clock
+// about the midpoint, clockwise unless reversed, or a bar growing from the midpoint along the
+// axes its change rate names (an axis at rate 0 shows whole). It holds its own reference to the
+// sprite, takes the sprite's content size and paints the sprite's picture in its own place;
+// a sprite without pixels shows its colour instead.
 class ProgressTimer : public Node {
 public:
     enum class Type { RADIAL, BAR };
@@ -41,6 +43,10 @@ public:
     // Colour and opacity go to the sprite as well.
     void setColor(const Color3B& color) override;
     void setOpacity(std::uint8_t opacity) override;
+
+    // Whether the local point (of the content) is shown at the current percentage.
+    bool isShown(const Vec2& localPoint) const;
+    void draw() override;
 
 private:
     RefPtr<Sprite> _sprite;

@@ -174,18 +174,28 @@ void RenderTexture::blend(std::size_t i, const Color4F& src) {
     _pixels[i + 3] = toByte(outA);
 }
 
-void RenderTexture::paint(const AffineTransform& toWorld, const Rect& local, const Shader& shader) {
+void RenderTexture::setPixelsPerPoint(float k) {
+    if (std::isfinite(k) && k > 0.f && k <= static_cast<float>(MAX_SIZE)) _pixelsPerPoint = k;
+}
+
+void RenderTexture::paint(const AffineTransform& worldTransform, const Rect& local, const Shader& shader) {
     if (!_drawing || !shader || !(local.size.width > 0.f) || !(local.size.height > 0.f)) return;
+    const float k = _pixelsPerPoint;
+    const AffineTransform toWorld = AffineTransform{k, 0.f, 0.f, k, 0.f, 0.f} * worldTransform;
     const Rect box = toWorld.apply(local);
     if (!std::isfinite(box.getMinX()) || !std::isfinite(box.getMinY()) || !std::isfinite(box.getMaxX()) ||
         !std::isfinite(box.getMaxY())) {
         return;
     }
     // World y grows upwards, rows downwards: world row band [y, y + 1) is row height - 1 - y.
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
-    const int x1 = std::min(_width, static_cast<int>(std::ceil(box.getMaxX())));
-    const int y0 = std::max(0, static_cast<int>(std::floor(box.getMinY())));
-    const int y1 = std::min(_height, static_cast<int>(std::ceil(box.getMaxY())));
+    // Clamped before the casts: a box far outside the picture stays in int range.
+    const auto column = [](float v, int limit) {
+        return static_cast<int>(std::clamp(v, 0.f, static_cast<float>(limit)));
+    };
+    const int x0 = column(std::floor(box.getMinX()), _width);
+    const int x1 = column(std::ceil(box.getMaxX()), _width);
+    const int y0 = column(std::floor(box.getMinY()), _height);
+    const int y1 = column(std::ceil(box.getMaxY()), _height);
     if (x0 >= x1 || y0 >= y1) return;
     const bool clipped = !_clips.empty();
     const Rect clip = clipped ? _clips.back() : Rect();
@@ -211,7 +221,8 @@ void RenderTexture::paint(const AffineTransform& toWorld, const Rect& local, con
 }
 
 void RenderTexture::pushClip(const Rect& worldBox) {
-    Rect box = worldBox;
+    const float k = _pixelsPerPoint;
+    Rect box(worldBox.origin.x * k, worldBox.origin.y * k, worldBox.size.width * k, worldBox.size.height * k);
     if (!_clips.empty()) {
         const Rect& outer = _clips.back();
         const float minX = std::max(box.getMinX(), outer.getMinX()), minY = std::max(box.getMinY(), outer.getMinY());
@@ -250,6 +261,12 @@ void RenderTexture::paintGradient(const AffineTransform& toWorld, const Rect& lo
 
 void RenderTexture::paintPicture(const AffineTransform& toWorld, const Rect& local, Texture2D* texture,
                                  const Rect& texRect, bool rotated, bool flippedX, bool flippedY, const Color4F& tint) {
+    paintPicture(toWorld, local, texture, texRect, rotated, flippedX, flippedY, tint, Mask());
+}
+
+void RenderTexture::paintPicture(const AffineTransform& toWorld, const Rect& local, Texture2D* texture,
+                                 const Rect& texRect, bool rotated, bool flippedX, bool flippedY, const Color4F& tint,
+                                 const Mask& mask) {
     if (!texture || !texture->hasPixelData() || !(tint.a > 0.f)) return;
     const int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
     const std::vector<unsigned char>& px = texture->getPixelData();
@@ -259,6 +276,9 @@ void RenderTexture::paintPicture(const AffineTransform& toWorld, const Rect& loc
     const float sx = points.width > 0.f ? tw / points.width : 1.f;
     const float sy = points.height > 0.f ? th / points.height : 1.f;
     paint(toWorld, local, [&](float u, float v, Color4F* out) {
+        if (mask && !mask(Vec2(local.getMinX() + u * local.size.width, local.getMinY() + v * local.size.height))) {
+            return false;
+        }
         if (flippedX) u = 1.f - u;
         if (flippedY) v = 1.f - v;
         // Point of the picture from its top left, then where it is stored.
@@ -278,7 +298,7 @@ void RenderTexture::paintPicture(const AffineTransform& toWorld, const Rect& loc
 
 namespace engine {
 
-void RenderTexture::paintFrame(const Node* node, SpriteFrame* frame) {
+void RenderTexture::paintFrame(const Node* node, SpriteFrame* frame, const Color4B& tint) {
     if (!node || !frame) return;
     const Size& original = frame->getOriginalSize();
     const Rect& rect = frame->getRect();
@@ -289,7 +309,88 @@ void RenderTexture::paintFrame(const Node* node, SpriteFrame* frame) {
                   (original.height - rect.size.height) / 2.f + frame->getOffset().y);
     paintPicture(node->getNodeToWorldTransform(),
                  Rect(at.x * kx, at.y * ky, rect.size.width * kx, rect.size.height * ky), frame->getTexture(), rect,
-                 frame->isRotated(), false, false, shade(node, Color4B::WHITE));
+                 frame->isRotated(), false, false, shade(node, tint));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void RenderTexture::paintGlyph(const Font::Glyph& glyph, int penX, int penY, const Color4F& color) {
+    // penY counts pixels from the bottom, as world y does; the glyph's rows go down from its top.
+    const int left = penX + glyph.left;
+    const int topFromBottom = penY + glyph.top - 1;
+    const bool clipped = !_clips.empty();
+    const Rect clip = clipped ? _clips.back() : Rect();
+    for (int row = 0; row < glyph.rows; ++row) {
+        const int y = topFromBottom - row;
+        if (y < 0 || y >= _height) continue;
+        if (clipped && !(y + 0.5f >= clip.getMinY() && y + 0.5f < clip.getMaxY())) continue;
+        const std::uint8_t* cover = glyph.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width);
+        const std::size_t rowStart = static_cast<std::size_t>(_height - 1 - y) * static_cast<std::size_t>(_width);
+        for (int col = 0; col < glyph.width; ++col) {
+            if (cover[col] == 0) continue;
+            const int x = left + col;
+            if (x < 0 || x >= _width) continue;
+            if (clipped && !(x + 0.5f >= clip.getMinX() && x + 0.5f < clip.getMaxX())) continue;
+            Color4F c = color;
+            c.a *= cover[col] / 255.f;
+            blend((rowStart + static_cast<std::size_t>(x)) * 4u, c);
+        }
+    }
+}
+
+void RenderTexture::paintText(const AffineTransform& worldTransform, const Rect& local, Font* font, float fontSize,
+                              const TextLayout& layout, const TextStyle& style) {
+    if (!_drawing || !font || !font->hasFace() || layout.lines.empty() || !(style.color.a > 0.f)) return;
+    const float k = _pixelsPerPoint;
+    const AffineTransform toPixels = AffineTransform{k, 0.f, 0.f, k, 0.f, 0.f} * worldTransform;
+    // Glyphs are rasterised at the size the transform gives them, and stay upright.
+    const float scale = std::sqrt(std::fabs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
+    const float pixelSizeF = fontSize * scale;
+    if (!std::isfinite(pixelSizeF) || pixelSizeF < 1.f) return;
+    const int pixelSize = std::min(Font::kMaxPixelSize, static_cast<int>(std::lround(pixelSizeF)));
+    const Rect bounds = toPixels.apply(local);
+    if (!std::isfinite(bounds.getMinX()) || !std::isfinite(bounds.getMinY()) || bounds.getMaxX() < 0.f ||
+        bounds.getMaxY() < 0.f || bounds.getMinX() > static_cast<float>(_width) + pixelSizeF * 4.f ||
+        bounds.getMinY() > static_cast<float>(_height) + pixelSizeF * 4.f) {
+        return;
+    }
+
+    const float blockHeight = layout.height();
+    float top = local.getMaxY();
+    if (style.vAlignment == TextVAlignment::CENTER) top = local.getMinY() + (local.size.height + blockHeight) / 2.f;
+    if (style.vAlignment == TextVAlignment::BOTTOM) top = local.getMinY() + blockHeight;
+    const int outline = style.outlineWidth > 0.f ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * scale))) : 0;
+
+    for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
+        const Color4F& color = pass == 0 ? style.outlineColor : style.color;
+        for (std::size_t n = 0; n < layout.lines.size(); ++n) {
+            const TextLayout::Line& line = layout.lines[n];
+            float x = local.getMinX();
+            if (style.hAlignment == TextHAlignment::CENTER) x += (local.size.width - line.width) / 2.f;
+            if (style.hAlignment == TextHAlignment::RIGHT) x += local.size.width - line.width;
+            const float baseline = top - layout.lineHeight * static_cast<float>(n) - layout.ascent;
+            for (char32_t cp : line.text) {
+                const Vec2 pen = toPixels.apply(Vec2(x, baseline));
+                x += font->advance(cp) * fontSize;
+                if (cp == U' ') continue;
+                const Font::Glyph* glyph = font->glyph(cp, pixelSize);
+                if (!glyph || glyph->coverage.empty() || !std::isfinite(pen.x) || !std::isfinite(pen.y)) continue;
+                const int px = static_cast<int>(std::lround(std::clamp(pen.x, -1e6f, 1e6f)));
+                const int py = static_cast<int>(std::lround(std::clamp(pen.y, -1e6f, 1e6f)));
+                if (pass == 1) {
+                    paintGlyph(*glyph, px, py, color);
+                    continue;
+                }
+                for (int dy = -outline; dy <= outline; dy += outline) {
+                    for (int dx = -outline; dx <= outline; dx += outline) {
+                        if (dx != 0 || dy != 0) paintGlyph(*glyph, px + dx, py + dy, color);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace engine

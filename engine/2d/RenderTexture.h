@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/2d/Font.h"
 #include "engine/2d/Node.h"
 #include "engine/image/Image.h"
 
@@ -13,9 +14,9 @@ class SpriteFrame;
 class Texture2D;
 
 // An off-screen picture that nodes are drawn into between begin() and end(): visiting a node
-// meanwhile paints its visible subtree in drawing order, source-over, one pixel per point:
-// world point (x, y) falls in the pixel x from the left, y from the bottom, and whatever lies
-// outside the picture is clipped. Nodes that show something paint in their draw() through the
+// meanwhile paints its visible subtree in drawing order, source-over, at pixelsPerPoint pixels
+// per point (1 unless set): world point (x, y) falls in the pixel x * k from the left,
+// y * k from the bottom, and whatever lies outside the picture is clipped. Nodes that show something paint in their draw() through the
 // paint operations below while current() is set; with no render texture drawing they do nothing.
 // Saving writes a real picture file of the texture's size.
 class RenderTexture : public Node {
@@ -56,6 +57,11 @@ public:
     Texture2D* getTexture() const;
     Sprite* getSprite() const;
 
+    // Finite and above 0, else ignored. Set it before painting: a screenshot at a frame's pixel
+    // size has the frame's pixels per design point.
+    void setPixelsPerPoint(float k);
+    float getPixelsPerPoint() const { return _pixelsPerPoint; }
+
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
 
@@ -79,9 +85,25 @@ public:
     // alpha the opacity). A texture without pixels paints nothing.
     void paintPicture(const AffineTransform& toWorld, const Rect& local, Texture2D* texture, const Rect& texRect,
                       bool rotated, bool flippedX, bool flippedY, const Color4F& tint);
+    // The same, only where the mask (a point of the node's local space) says so.
+    using Mask = std::function<bool(const Vec2& localPoint)>;
+    void paintPicture(const AffineTransform& toWorld, const Rect& local, Texture2D* texture, const Rect& texRect,
+                      bool rotated, bool flippedX, bool flippedY, const Color4F& tint, const Mask& mask);
     // A sprite frame over the node's content, scaled from the frame's original size (its
-    // trimmed part where it sits), tinted by shade(node, white).
-    void paintFrame(const Node* node, SpriteFrame* frame);
+    // trimmed part where it sits), tinted by shade(node, tint).
+    void paintFrame(const Node* node, SpriteFrame* frame, const Color4B& tint = Color4B::WHITE);
+    // Glyphs of a laid-out text inside the local box, aligned in it, rasterised by the font at
+    // the size the transform gives them (upright whatever the rotation); with an outline, each
+    // glyph is first painted in outlineColor outlineWidth points around.
+    struct TextStyle {
+        TextHAlignment hAlignment = TextHAlignment::LEFT;
+        TextVAlignment vAlignment = TextVAlignment::TOP;
+        Color4F color{1.f, 1.f, 1.f, 1.f};
+        Color4F outlineColor{0.f, 0.f, 0.f, 1.f};
+        float outlineWidth = 0.f;
+    };
+    void paintText(const AffineTransform& toWorld, const Rect& local, Font* font, float fontSize,
+                   const TextLayout& layout, const TextStyle& style);
     // The straight colour of the node for painting: its displayed colour times rgb, alpha times
     // its displayed opacity.
     static Color4F shade(const Node* node, const Color4B& color);
@@ -101,14 +123,16 @@ private:
     static inline RenderTexture* s_current = nullptr;
     static void noteStackChanged();
     void blend(std::size_t offset, const Color4F& src);
+    void paintGlyph(const Font::Glyph& glyph, int penX, int penY, const Color4F& color);
 
     int _width = 0;
     int _height = 0;
     bool _drawing = false;
     int _visited = 0;
+    float _pixelsPerPoint = 1.f;
     Color4F _clearColor{0.f, 0.f, 0.f, 0.f};
     std::vector<unsigned char> _pixels;
-    std::vector<Rect> _clips;  // innermost last, each already inside the ones before
+    std::vector<Rect> _clips;  // in pixels, innermost last, each already inside the ones before
     RefPtr<Texture2D> _texture;
     RefPtr<Sprite> _sprite;
 };

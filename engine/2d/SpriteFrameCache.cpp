@@ -152,7 +152,17 @@ bool SpriteFrameCache::loadContent(const std::string& json, Texture2D* texture,
         }
     }
 
-    const Size textureSize = sheetTexture->getContentSize();
+    // The picture's pixels per point: the sheet's own, else one for a picture loaded here; a
+    // texture handed in keeps its own.
+    const double declared = doc.HasMember("scale") && doc["scale"].IsNumber() ? doc["scale"].GetDouble() : 0.0;
+    if (declared > 0.0 && declared <= 16.0) {
+        sheetTexture->setPixelsPerPoint(static_cast<float>(declared));
+    } else if (!texture) {
+        sheetTexture->setPixelsPerPoint(1.f);
+    }
+    const float k = sheetTexture->getPixelsPerPoint();
+    const float pixelsWide = static_cast<float>(sheetTexture->getPixelsWide());
+    const float pixelsHigh = static_cast<float>(sheetTexture->getPixelsHigh());
     std::set<std::string>& names = _framesOfSheet[sheetName];
     for (auto it = frames.MemberBegin(); it != frames.MemberEnd(); ++it) {
         const std::string name = it->name.GetString();
@@ -166,7 +176,7 @@ bool SpriteFrameCache::loadContent(const std::string& json, Texture2D* texture,
         }
         const float usedW = rotated ? r[3] : r[2];
         const float usedH = rotated ? r[2] : r[3];
-        if (r[0] + usedW > textureSize.width || r[1] + usedH > textureSize.height) {
+        if (r[0] + usedW > pixelsWide || r[1] + usedH > pixelsHigh) {
             log("SpriteFrameCache: frame \"%s\" of \"%s\" lies outside its texture", name.c_str(),
                 sheetName.c_str());
             continue;
@@ -180,8 +190,8 @@ bool SpriteFrameCache::loadContent(const std::string& json, Texture2D* texture,
             source[1] = r[3];
         }
         SpriteFrame* frame = SpriteFrame::createWithTexture(
-            sheetTexture.get(), Rect(r[0], r[1], r[2], r[3]), rotated, Vec2(offset[0], offset[1]),
-            Size(source[0], source[1]));
+            sheetTexture.get(), Rect(r[0] / k, r[1] / k, r[2] / k, r[3] / k), rotated,
+            Vec2(offset[0] / k, offset[1] / k), Size(source[0] / k, source[1] / k));
         if (!frame) continue;
         addSpriteFrame(frame, name);
         names.insert(name);

@@ -14,17 +14,21 @@ class Texture2D;
 // Sprite frames by name, loaded from sheet descriptions (JSON files of our own):
 //
 //   { "texture": "sheets/dice.png", "size": [256, 256],
+//     "scale": 1,                                              (optional, default 1)
 //     "frames": { "dice/1.png": { "rect": [0, 0, 40, 40],
 //                                 "rotated": false,            (optional)
 //                                 "offset": [0, 0],            (optional)
 //                                 "sourceSize": [40, 40] } } } (optional, default: rect size)
 //
 // A rect is x, y (from the top left of the texture, as the picture's rows are stored), width
-// and height, in points.
+// and height, in pixels of the picture, as are "size", "offset" and "sourceSize". "scale" is the
+// picture's pixels per point: a sheet made for a content scale says so, and a sheet without it
+// is one pixel per point and so stretched over a denser frame. Frames are kept in points, so a
+// page shows the same at every frame size and content scale whichever sheet serves it.
 // When the texture file cannot be loaded a blank texture of "size" stands in, so every frame
 // still exists with its size. A file may instead list other sheet files to load:
 //   { "sheets": ["sheets/dice.json", "sheets/ui.json"] }
-// Frames that do not fit their texture, or have no positive size, are skipped.
+// Frames that do not fit their texture (in pixels), or have no positive size, are skipped.
 class SpriteFrameCache {
 public:
     // The list of every sheet the game ships; load it once at start.

@@ -1,5 +1,7 @@
 #include "engine/renderer/Texture2D.h"
 
+#include <cmath>
+
 #include "engine/base/Window.h"
 #include "engine/image/Image.h"
 
@@ -45,10 +47,18 @@ bool Texture2D::initBlank(int pixelsWide, int pixelsHigh) {
     return true;
 }
 
+void Texture2D::setPixelsPerPoint(float pixelsPerPoint) {
+    if (std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0.f) _pixelsPerPoint = pixelsPerPoint;
+}
+
+float Texture2D::getPixelsPerPoint() const {
+    if (_pixelsPerPoint > 0.f) return _pixelsPerPoint;
+    const float scale = Window::getContentScaleFactor();
+    return scale > 0.f ? scale : 1.f;
+}
+
 Size Texture2D::getContentSize() const {
-    float scale = Window::getContentScaleFactor();
-    if (!(scale > 0.f)) scale = 1.f;
-    return getContentSizeInPixels() / scale;
+    return getContentSizeInPixels() / getPixelsPerPoint();
 }
 
 }  // namespace engine

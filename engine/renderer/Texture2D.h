@@ -31,8 +31,13 @@ public:
     Size getContentSizeInPixels() const {
         return Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
     }
-    // In points: the pixel size over the director's content scale factor.
+    // In points: the pixel size over the pixels per point.
     Size getContentSize() const;
+    // Pixels per point: the picture's own once set (finite, above 0), else the director's
+    // content scale factor. A sheet made for one pixel per point keeps its size in points
+    // at every content scale.
+    void setPixelsPerPoint(float pixelsPerPoint);
+    float getPixelsPerPoint() const;
 
     bool hasPixelData() const { return !_pixels.empty(); }
     const std::vector<unsigned char>& getPixelData() const { return _pixels; }
@@ -46,6 +51,7 @@ private:
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
     bool _hasAlpha = true;
+    float _pixelsPerPoint = 0.f;  // 0: the content scale factor
     std::vector<unsigned char> _pixels;
     std::string _path;
 };

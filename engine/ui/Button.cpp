@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+#include "engine/2d/Font.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Utf8.h"
+#include "engine/ui/PlainLook.h"
+#include "engine/ui/Text.h"
+
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -121,10 +127,48 @@ void Button::copyKindProperties(Widget* model) {
     }
 }
 
+namespace {
+
+// A state drawn with another state's picture is shaded, so it still reads apart.
+const Color4B kPressedTint(166, 166, 166, 255);
+const Color4B kDisabledTint(150, 150, 150, 160);
+
+bool hasCaptionChild(Node* node) {
+    for (Node* child : node->getChildren()) {
+        if (dynamic_cast<Text*>(child) || dynamic_cast<Label*>(child)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The state's picture, or without one a plain box in the button's colour; then the title.
+// A picture-less button with no title, no colour and no caption of its own is a bare tap area
+// and paints nothing.
 void Button::draw() {
     RenderTexture* target = RenderTexture::current();
     if (!target) return;
-    target->paintFrame(this, SpriteFrameCache::getInstance()->getSpriteFrameByName(getCurrentTextureName()));
+    const PlainLook look =
+        _look == Look::Pressed ? PlainLook::Pressed : _look == Look::Disabled ? PlainLook::Disabled : PlainLook::Normal;
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    if (SpriteFrame* frame = frames->getSpriteFrameByName(getCurrentTextureName())) {
+        const bool ownPicture = look == PlainLook::Normal || getCurrentTextureName() != _normal;
+        const Color4B tint = ownPicture ? Color4B::WHITE : look == PlainLook::Pressed ? kPressedTint : kDisabledTint;
+        target->paintFrame(this, frame, tint);
+    } else {
+        const Color3B& own = getDisplayedColor();
+        const bool coloured = own.r != 255 || own.g != 255 || own.b != 255;
+        if (!_titleText.empty() || coloured || hasCaptionChild(this)) paintPlainBox(target, this, look);
+    }
+    if (_titleText.empty()) return;
+    Font* font = Font::forName(_titleFontName);
+    const TextLayout layout = layoutText(font, sanitizeUtf8(_titleText), _titleFontSize);
+    RenderTexture::TextStyle style;
+    style.hAlignment = TextHAlignment::CENTER;
+    style.vAlignment = TextVAlignment::CENTER;
+    style.color = plainTextColor(this, Color4B(_titleColor, 255), look);
+    target->paintText(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()), font, _titleFontSize, layout,
+                      style);
 }
 
 }  // namespace ui

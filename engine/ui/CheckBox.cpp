@@ -3,6 +3,7 @@
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/ui/PlainLook.h"
 
 namespace engine {
 namespace ui {
@@ -77,14 +78,29 @@ void CheckBox::copyKindProperties(Widget* model) {
     _sizeSet = box->_sizeSet;
 }
 
-// The box (its ticked picture when it has one), then the tick while ticked.
+// The box (its ticked picture when it has one), then the tick while ticked; without pictures
+// a plain box and a drawn tick. A disabled box is greyed either way.
 void CheckBox::draw() {
     RenderTexture* target = RenderTexture::current();
     if (!target) return;
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    const std::string& box = _selected && !_backgroundSelected.empty() ? _backgroundSelected : _background;
-    target->paintFrame(this, frames->getSpriteFrameByName(box));
-    if (_selected) target->paintFrame(this, frames->getSpriteFrameByName(_cross));
+    const bool enabled = isEnabled() && isBright();
+    const std::string& boxName = _selected && !_backgroundSelected.empty() ? _backgroundSelected : _background;
+    const std::string& disabledBox = _backgroundDisabled.empty() ? boxName : _backgroundDisabled;
+    SpriteFrame* box = frames->getSpriteFrameByName(enabled ? boxName : disabledBox);
+    const Color4B tint = enabled || !_backgroundDisabled.empty() ? Color4B::WHITE : Color4B(150, 150, 150, 160);
+    if (box) {
+        target->paintFrame(this, box, tint);
+    } else {
+        paintPlainBox(target, this, enabled ? PlainLook::Normal : PlainLook::Disabled);
+    }
+    if (!_selected) return;
+    const std::string& crossName = !enabled && !_crossDisabled.empty() ? _crossDisabled : _cross;
+    if (SpriteFrame* cross = frames->getSpriteFrameByName(crossName)) {
+        target->paintFrame(this, cross, tint);
+    } else {
+        paintPlainTick(target, this, plainTextColor(this, Color4B::WHITE, enabled ? PlainLook::Normal : PlainLook::Disabled));
+    }
 }
 
 }  // namespace ui

@@ -1,7 +1,10 @@
 #include "engine/ui/EditBox.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/2d/Font.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Utf8.h"
 
@@ -163,6 +166,35 @@ void EditBox::copyChildrenFrom(Widget* model) {
         if (child == box->_background.get()) continue;
         if (Node* copy = cloneNodeTree(child)) addChild(copy);
     }
+}
+
+void EditBox::draw() {
+    RenderTexture* target = RenderTexture::current();
+    if (!target) return;
+    const bool typed = !_text.empty();
+    if (!typed && _placeholder.empty()) return;
+    std::string shown = typed ? _text : _placeholder;
+    if (typed && _inputFlag == InputFlag::PASSWORD) {
+        std::string dots;
+        for (std::size_t n = utf8Length(sanitizeUtf8(_text)); n > 0; --n) dots += "\xE2\x97\x8F";  // U+25CF
+        shown = dots;
+    }
+    const std::string& fontName = typed ? _fontName : _placeholderFontName;
+    const float fontSize = typed ? _fontSize : _placeholderFontSize;
+    Font* font = Font::forName(fontName);
+    const TextLayout layout = layoutText(font, sanitizeUtf8(shown), fontSize);
+    RenderTexture::TextStyle style;
+    style.vAlignment = TextVAlignment::CENTER;
+    style.color = RenderTexture::shade(this, typed ? _fontColor : _placeholderColor);
+    // A little in from the background's left edge, as a text box shows it.
+    const Size& size = getContentSize();
+    const float inset = std::min(size.width / 4.f, fontSize / 3.f);
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    // A text longer than the box is cut at its edges.
+    target->pushClip(toWorld.apply(Rect(Vec2::ZERO, size)));
+    target->paintText(toWorld, Rect(inset, 0.f, std::max(0.f, size.width - 2.f * inset), size.height), font,
+                      fontSize, layout, style);
+    target->popClip();
 }
 
 }  // namespace ui

@@ -99,6 +99,8 @@ public:
     void setContentSize(const Size& size) override;
     void onExit() override;
     std::string getKindName() const override { return "editbox"; }
+    // The text (dots for a password), or the placeholder while it is empty, over the background.
+    void draw() override;
 
     // KeyboardClient
     void keyboardDidAttach() override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/2d/Label.h"
+#include "engine/2d/Font.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Utf8.h"
 
@@ -29,7 +29,14 @@ bool Text::init(const std::string& text, const std::string& fontName, float font
 }
 
 void Text::setString(const std::string& text) {
+    // Measured only when the text changes.
+    if (text == _text) return;
     _text = text;
+    adaptSize();
+}
+
+void Text::setFontName(const std::string& name) {
+    _fontName = name;
     adaptSize();
 }
 
@@ -50,26 +57,12 @@ void Text::setTextAreaSize(const Size& size) {
 }
 
 void Text::adaptSize() {
-    if (_adaptToText) setContentSize(estimateTextSize(_text, _fontSize));
+    if (_adaptToText) setContentSize(estimateTextSize(_text, _fontSize, _fontName));
 }
 
-Size Text::estimateTextSize(const std::string& text, float fontSize) {
-    const std::string clean = sanitizeUtf8(text);
-    float widest = 0.f;
-    float line = 0.f;
-    int lines = 1;
-    for (std::size_t i = 0; i < clean.size(); ++i) {
-        const auto c = static_cast<unsigned char>(clean[i]);
-        if (c == '\n') {
-            widest = std::max(widest, line);
-            line = 0.f;
-            ++lines;
-        } else if ((c & 0xC0) != 0x80) {
-            line += Label::ADVANCE_PER_FONT_SIZE * fontSize;
-        }
-    }
-    widest = std::max(widest, line);
-    return Size(widest, static_cast<float>(lines) * Label::LINE_HEIGHT_PER_FONT_SIZE * fontSize);
+Size Text::estimateTextSize(const std::string& text, float fontSize, const std::string& fontName) {
+    const TextLayout layout = layoutText(Font::forName(fontName), sanitizeUtf8(text), fontSize);
+    return Size(layout.width, layout.lineHeight * static_cast<float>(std::max<std::size_t>(1, layout.lines.size())));
 }
 
 void Text::copyKindProperties(Widget* model) {
@@ -86,12 +79,24 @@ void Text::copyKindProperties(Widget* model) {
     }
 }
 
-// No glyphs: the text's box in its colour.
 void Text::draw() {
     RenderTexture* target = RenderTexture::current();
     if (!target || _text.empty()) return;
-    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
-                       RenderTexture::shade(this, _textColor));
+    paintTextInto(target, this, _text, _fontName, _fontSize, _adaptToText ? 0.f : getContentSize().width,
+                  RenderTexture::shade(this, _textColor), TextHAlignment::CENTER, TextVAlignment::CENTER);
+}
+
+void paintTextInto(RenderTexture* target, const Node* node, const std::string& text, const std::string& fontName,
+                   float fontSize, float wrapWidth, const Color4F& color, TextHAlignment hAlignment,
+                   TextVAlignment vAlignment) {
+    Font* font = Font::forName(fontName);
+    const TextLayout layout = layoutText(font, sanitizeUtf8(text), fontSize, wrapWidth);
+    RenderTexture::TextStyle style;
+    style.color = color;
+    style.hAlignment = hAlignment;
+    style.vAlignment = vAlignment;
+    target->paintText(node->getNodeToWorldTransform(), Rect(Vec2::ZERO, node->getContentSize()), font, fontSize,
+                      layout, style);
 }
 
 }  // namespace ui

@@ -2,14 +2,19 @@
 
 #include <string>
 
+#include "engine/2d/Font.h"
 #include "engine/ui/Widget.h"
+
+namespace engine {
+class RenderTexture;
+}
 
 namespace engine {
 namespace ui {
 
-// A line (or lines) of text. Nothing is drawn here, so its size is estimated the way labels
-// estimate theirs: each character 0.6 of the font size wide, each line ("\n") 1.2 high. The
-// content size follows the text unless a fixed text area was set.
+// A line (or lines) of text, measured and drawn with its font the way labels are (see Font);
+// bytes that are not well-formed UTF-8 are left out. The content size follows the text unless a
+// fixed text area was set; there the text wraps at the area's width and sits in its middle.
 class Text : public Widget {
 public:
     static constexpr float kDefaultFontSize = 10.f;
@@ -27,7 +32,7 @@ public:
     // Bytes of the text.
     std::size_t getStringLength() const { return _text.size(); }
 
-    void setFontName(const std::string& name) { _fontName = name; }
+    void setFontName(const std::string& name);
     const std::string& getFontName() const { return _fontName; }
     // Sizes of 0 or less, or not finite, are ignored.
     void setFontSize(float size);
@@ -43,7 +48,9 @@ public:
 
     std::string getKindName() const override { return "text"; }
 
-    static Size estimateTextSize(const std::string& text, float fontSize);
+    // The size of the text in the named font: its widest line by as many line heights as it has
+    // lines (one for an empty text).
+    static Size estimateTextSize(const std::string& text, float fontSize, const std::string& fontName = "");
 
 protected:
     Widget* createEmptyCopy() override { return Text::create(); }
@@ -58,6 +65,12 @@ private:
     Color4B _textColor = Color4B::WHITE;
     bool _adaptToText = true;
 };
+
+// Paints the text in the node's content box, aligned as asked and wrapped at wrapWidth when
+// above 0, with the named font: for the text widgets' draw().
+void paintTextInto(RenderTexture* target, const Node* node, const std::string& text, const std::string& fontName,
+                   float fontSize, float wrapWidth, const Color4F& color, TextHAlignment hAlignment,
+                   TextVAlignment vAlignment);
 
 }  // namespace ui
 }  // namespace engine

@@ -86,7 +86,7 @@ void TextField::setTextAreaSize(const Size& size) {
 }
 
 void TextField::adaptSize() {
-    if (_adaptToText) setContentSize(Text::estimateTextSize(_text.empty() ? _placeholder : _text, _fontSize));
+    if (_adaptToText) setContentSize(Text::estimateTextSize(_text.empty() ? _placeholder : _text, _fontSize, _fontName));
 }
 
 void TextField::onExit() {
@@ -153,12 +153,16 @@ void TextField::copyKindProperties(Widget* model) {
     }
 }
 
-// No glyphs: the typed text's box in its colour.
+// The typed text, or the placeholder in its colour while nothing is typed.
 void TextField::draw() {
     RenderTexture* target = RenderTexture::current();
-    if (!target || _text.empty()) return;
-    target->paintColor(getNodeToWorldTransform(), Rect(Vec2::ZERO, getContentSize()),
-                       RenderTexture::shade(this, _textColor));
+    if (!target) return;
+    const bool typed = !_text.empty();
+    if (!typed && _placeholder.empty()) return;
+    paintTextInto(target, this, typed ? _text : _placeholder, _fontName, _fontSize,
+                  _adaptToText ? 0.f : getContentSize().width,
+                  RenderTexture::shade(this, typed ? _textColor : _placeholderColor), TextHAlignment::LEFT,
+                  TextVAlignment::CENTER);
 }
 
 }  // namespace ui

@@ -458,14 +458,15 @@ TEST_F(HostRunTest, ScreenshotWritesThePictureOfTheRunningSceneAndLogsItsPath) {
 
     RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
     ASSERT_TRUE(image->initWithImageFile(path));
-    ASSERT_EQ(image->getWidth(), 300);
-    ASSERT_EQ(image->getHeight(), 450);
-    auto pixel = [&](int x, int y) {  // world point, y up
-        const unsigned char* p = image->getData() + (static_cast<std::size_t>(449 - y) * 300u + static_cast<std::size_t>(x)) * 4u;
+    // At the frame's pixel size: 600 x 900 for 300 x 450 points, two pixels a point.
+    ASSERT_EQ(image->getWidth(), 600);
+    ASSERT_EQ(image->getHeight(), 900);
+    auto pixel = [&](int x, int y) {  // pixel from the left and from the bottom
+        const unsigned char* p = image->getData() + (static_cast<std::size_t>(899 - y) * 600u + static_cast<std::size_t>(x)) * 4u;
         return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]);
     };
-    EXPECT_EQ(pixel(5, 5), "10,20,30,255");
-    EXPECT_EQ(pixel(99, 49), "10,20,30,255");
-    EXPECT_EQ(pixel(100, 5), "0,0,0,0");
-    EXPECT_EQ(pixel(200, 300), "0,0,0,0");
+    EXPECT_EQ(pixel(10, 10), "10,20,30,255");
+    EXPECT_EQ(pixel(199, 99), "10,20,30,255") << "the 100 x 50 point box covers 200 x 100 pixels";
+    EXPECT_EQ(pixel(200, 10), "0,0,0,0");
+    EXPECT_EQ(pixel(400, 600), "0,0,0,0");
 }

@@ -156,34 +156,6 @@ TEST_F(RenderTextureTest, TintAndCascadedOpacityReachTheChildren) {
     EXPECT_EQ(at(15, 15), str(kBlue));
 }
 
-TEST_F(RenderTextureTest, TextsAndLabelsAreBoxesInTheirTextColourAndEmptyOnesPaintNothing) {
-    ui::Text* text = ui::Text::create("score", "", 10);
-    text->setTextAreaSize(Size(6, 4));
-    text->setAnchorPoint(Vec2::ZERO);
-    text->setTextColor(Color4B(0, 255, 0, 255));
-    root->addChild(text);
-
-    Label* label = Label::createWithSystemFont("x", "", 10);
-    ASSERT_NE(label, nullptr);
-    label->setAnchorPoint(Vec2::ZERO);
-    label->setPosition(10, 10);
-    label->setTextColor(kRed);
-    root->addChild(label);
-
-    ui::Text* empty = ui::Text::create("", "", 10);
-    empty->setTextAreaSize(Size(20, 20));
-    empty->setAnchorPoint(Vec2::ZERO);
-    empty->setTextColor(kBlue);
-    root->addChild(empty, -1);
-
-    render();
-    EXPECT_EQ(at(0, 0), str(kGreen));
-    EXPECT_EQ(at(5, 3), str(kGreen));
-    EXPECT_EQ(at(6, 3), str(kClear));
-    EXPECT_EQ(at(10, 10), str(kRed));
-    EXPECT_EQ(at(18, 18), str(kClear));
-}
-
 TEST_F(RenderTextureTest, ClippingPanelsAndThePictureEdgeCutWhatIsPainted) {
     ui::Layout* panel = ui::Layout::create();
     panel->setContentSize(Size(5, 5));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/2d/Director.h"
+#include "engine/2d/Font.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
@@ -215,7 +216,68 @@ TEST_F(SpriteTest, NinePatchKeepsInsetsAndItsPreferredSize) {
     EXPECT_EQ(button->getSpriteFrame(), frames->getSpriteFrameByName("roundbtnblue.9.png"));
 }
 
-TEST_F(SpriteTest, LabelSizeIsEstimatedTheSameWayEveryTime) {
+TEST_F(SpriteTest, EverySheetFrameServesEveryContentScaleAtTheSameSizeInPoints) {
+    // At content scale 1 (a 360 x 640 phone) ...
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS));
+    const std::vector<std::string> names = {"dice/red3.png", "coin.png", "gem.png", "turn.png", "greenbtn.9.png"};
+    std::vector<Rect> atOne;
+    for (const std::string& name : names) {
+        ASSERT_NE(frames->getSpriteFrameByName(name), nullptr) << name;
+        atOne.push_back(frames->getSpriteFrameByName(name)->getRect());
+    }
+    frames->removeSpriteFrames();
+    textures->removeAllTextures();
+
+    // ... and at 2 and 4 (720 x 1280), where no sheet of that scale ships: every frame is kept,
+    // as large in points, its picture stretched over the denser pixels.
+    for (float scale : {2.f, 4.f}) {
+        SCOPED_TRACE(scale);
+        Director::getInstance()->setContentScaleFactor(scale);
+        ASSERT_TRUE(frames->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS)) << "no frame refused";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SpriteFrame* frame = frames->getSpriteFrameByName(names[i]);
+            ASSERT_NE(frame, nullptr) << names[i];
+            EXPECT_EQ(frame->getRect(), atOne[i]) << names[i];
+            EXPECT_EQ(Sprite::createWithSpriteFrame(frame)->getContentSize(), atOne[i].size);
+        }
+        frames->removeSpriteFrames();
+        textures->removeAllTextures();
+    }
+
+    // A sheet made for a scale says so: its pixels are denser, its frames as large in points.
+    std::vector<unsigned char> px(8 * 8 * 4, 255);
+    RefPtr<Texture2D> dense(Texture2D::create());
+    ASSERT_TRUE(dense->initWithData(px.data(), px.size(), 8, 8));
+    ASSERT_TRUE(frames->addSpriteFramesWithFileContent(
+        R"({"scale": 4, "frames": {"a.png": {"rect": [0, 0, 8, 4]}, "b.png": {"rect": [0, 4, 8, 8]}}})", dense.get(),
+        "dense"));
+    ASSERT_NE(frames->getSpriteFrameByName("a.png"), nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName("a.png")->getRect(), Rect(0, 0, 2, 1));
+    EXPECT_EQ(frames->getSpriteFrameByName("b.png"), nullptr) << "outside the picture's pixels";
+    EXPECT_EQ(dense->getContentSize(), Size(2, 2));
+}
+
+// The width of the code points in the font at the size, as a label measures it.
+float advanceOf(Font* font, const std::u32string& text, float size) {
+    float width = 0.f;
+    for (char32_t c : text) width += font->advance(c) * size;
+    return width;
+}
+
+TEST_F(SpriteTest, LabelSizesComeFromTheFontsMetrics) {
+    Font* bold = Font::forName("fonts/bold.ttf");
+    Font* regular = Font::forName("Arial");
+    ASSERT_TRUE(bold->hasFace()) << "the system's DejaVu Sans stands in for a font that is not shipped";
+    ASSERT_TRUE(regular->hasFace());
+    EXPECT_NE(bold, regular) << "a name that says bold gets the bold face";
+    EXPECT_NE(bold->getPath().find("Bold"), std::string::npos) << bold->getPath();
+    EXPECT_EQ(Font::forName("fonts/bold.ttf"), bold) << "opened once";
+    EXPECT_GT(bold->lineHeight(), 1.f);
+    EXPECT_LT(bold->lineHeight(), 1.5f);
+    EXPECT_LT(advanceOf(bold, U"iiii", 10.f), advanceOf(bold, U"WWWW", 10.f) / 2.f) << "proportional, not fixed";
+
+    const float line = bold->lineHeight() * 10.f;
+    const float helloWorld = advanceOf(bold, U"hello world", 10.f);
     struct Case {
         const char* text;
         float fontSize;
@@ -223,14 +285,14 @@ TEST_F(SpriteTest, LabelSizeIsEstimatedTheSameWayEveryTime) {
         Size expected;
         int lines;
     };
-    // 0.6 of the font size per code point, 1.2 font sizes per line.
     const Case cases[] = {
-        {"abc", 10.f, Size::ZERO, Size(18.f, 12.f), 1},
-        {"ab\ncdef", 10.f, Size::ZERO, Size(24.f, 24.f), 2},
-        {"h\xc3\xa9llo", 20.f, Size::ZERO, Size(60.f, 24.f), 1},
+        {"abc", 10.f, Size::ZERO, Size(advanceOf(bold, U"abc", 10.f), line), 1},
+        {"ab\ncdef", 10.f, Size::ZERO, Size(advanceOf(bold, U"cdef", 10.f), 2.f * line), 2},
+        {"h\xc3\xa9llo", 20.f, Size::ZERO, Size(advanceOf(bold, U"h\u00e9llo", 20.f), 2.f * line), 1},
         {"", 10.f, Size::ZERO, Size::ZERO, 0},
-        {"hello world foo", 10.f, Size(30.f, 0.f), Size(30.f, 36.f), 3},
-        {"abcdefghij", 10.f, Size(30.f, 0.f), Size(30.f, 24.f), 2},
+        // Wraps at the space that keeps the line within the width; the trailing space is not measured.
+        {"hello world foo", 10.f, Size(helloWorld, 0.f), Size(helloWorld, 2.f * line), 2},
+        {"hello world foo", 10.f, Size(helloWorld - 1.f, 0.f), Size(helloWorld - 1.f, 2.f * line), 2},  // hello / world foo
         {"short", 10.f, Size(100.f, 50.f), Size(100.f, 50.f), 1},
     };
     for (const Case& c : cases) {
@@ -239,17 +301,28 @@ TEST_F(SpriteTest, LabelSizeIsEstimatedTheSameWayEveryTime) {
                                             TextHAlignment::CENTER);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
-        EXPECT_FLOAT_EQ(label->getContentSize().width, c.expected.width);
-        EXPECT_FLOAT_EQ(label->getContentSize().height, c.expected.height);
+        EXPECT_EQ(label->getFont(), bold);
+        EXPECT_NEAR(label->getContentSize().width, c.expected.width, 1e-3f);
+        EXPECT_NEAR(label->getContentSize().height, c.expected.height, 1e-3f);
         EXPECT_EQ(label->getStringNumLines(), c.lines);
+        for (const TextLayout::Line& l : label->getLayout().lines) {
+            if (c.dimensions.width > 0.f) {
+                EXPECT_LE(l.width, c.dimensions.width + 1e-3f);
+            }
+        }
         EXPECT_EQ(label->getHorizontalAlignment(), TextHAlignment::CENTER);
     }
+    // A word wider than the width is cut where it stops fitting.
+    Label* narrow = Label::createWithTTF("abcdefghij", "fonts/bold.ttf", 10.f, Size(30.f, 0.f));
+    EXPECT_GE(narrow->getStringNumLines(), 3);
+    for (const TextLayout::Line& l : narrow->getLayout().lines) EXPECT_LE(l.width, 30.f + 1e-3f);
 
     Label* label = Label::createWithSystemFont("1", "Arial", 8.f);
     label->setTextColor(Color4B::BLACK);
     label->setString("123");
     EXPECT_EQ(label->getString(), "123");
-    EXPECT_FLOAT_EQ(label->getContentSize().width, 3 * 4.8f);
+    EXPECT_EQ(label->getFont(), regular);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, advanceOf(regular, U"123", 8.f));
     EXPECT_EQ(label->getTextColor(), Color4B::BLACK);
     EXPECT_EQ(label->getSystemFontName(), "Arial");
     EXPECT_EQ(label->getStringLength(), 3);
@@ -258,23 +331,29 @@ TEST_F(SpriteTest, LabelSizeIsEstimatedTheSameWayEveryTime) {
 }
 
 TEST_F(SpriteTest, LabelCountsEachByteOfMalformedUtf8AsOneCharacter) {
+    // Each byte outside a well-formed sequence stands one replacement character.
     const struct {
         const char* text;
         int length;
+        std::u32string shown;
     } cases[] = {
-        {"h\xc3\xa9", 2},          // well formed
-        {"a\xff" "b", 3},           // a byte that starts nothing
-        {"\xc3", 1},               // cut short
-        {"\xe0\x80\x80", 3},       // an overlong form
-        {"\xed\xa0\x80", 3},       // a surrogate
-        {"\xf4\x90\x80\x80", 4},   // above U+10FFFF
+        {"h\xc3\xa9", 2, U"h\u00e9"},                       // well formed
+        {"a\xff" "b", 3, U"a\uFFFDb"},                      // a byte that starts nothing
+        {"\xc3", 1, U"\uFFFD"},                             // cut short
+        {"\xe0\x80\x80", 3, U"\uFFFD\uFFFD\uFFFD"},         // an overlong form
+        {"\xed\xa0\x80", 3, U"\uFFFD\uFFFD\uFFFD"},         // a surrogate
+        {"\xf4\x90\x80\x80", 4, U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
     };
+    Font* font = Font::forName("Arial");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Label* label = Label::createWithSystemFont(c.text, "Arial", 10.f);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getStringLength(), c.length);
-        EXPECT_FLOAT_EQ(label->getContentSize().width, 6.f * static_cast<float>(c.length));
+        ASSERT_EQ(label->getLayout().lines.size(), 1u);
+        EXPECT_EQ(label->getLayout().lines[0].text, c.shown);
+        EXPECT_FLOAT_EQ(label->getContentSize().width, advanceOf(font, c.shown, 10.f));
+        EXPECT_GT(label->getContentSize().width, 0.f);
     }
 }
 

@@ -210,7 +210,8 @@ TEST_F(SceneLoaderTest, PropertiesMapOntoTheNodes) {
              EXPECT_EQ(t->getString(), "abc");
              EXPECT_EQ(t->getFontName(), "fonts/bold.ttf");
              EXPECT_EQ(t->getTextColor(), Color4B(9, 8, 7, 6));
-             EXPECT_EQ(t->getContentSize(), Size(18, 12));  // follows the text
+             EXPECT_EQ(t->getContentSize(), ui::Text::estimateTextSize("abc", 10, "fonts/bold.ttf"));  // follows the text
+             EXPECT_GT(t->getContentSize().width, 0.f);
          }},
         {R"({"kind": "text", "name": "n", "text": "abc", "size": [100, 20]})",
          [](Node* n) {
