@@ -897,7 +897,10 @@ void BoardController::onPacketReceive(IPacket* packet) {
     const int seq = packet->getSeqId();
 
     const bool chat = uri == GAME_URI::GAME_MSG;
-    if (seq == _lastReceivedSeq + 1 || seq <= 1 || chat) {
+    // An ended match stays as its result shows it: a gap in the numbering starts nothing, and only
+    // chat, gifts and departures (recorded, with no turn to pass) still apply.
+    const bool over = _activeGame && _activeGame->getState() == GAME_ENDED;
+    if (seq == _lastReceivedSeq + 1 || seq <= 1 || chat || over) {
         if (!chat) _lastReceivedSeq = seq;
     } else {
         // A gap, a repeat or an older number: the copy may have gone wrong; the server's state wins.
@@ -906,6 +909,7 @@ void BoardController::onPacketReceive(IPacket* packet) {
         if (_activeGame && !_isReconnecting) tryReconnect(Value::Null);
         return;
     }
+    if (over && !chat && uri != GAME_URI::GAME_GIFT && uri != GAME_URI::LEFT && uri != GAME_URI::LEFT_REAL) return;
 
     if (uri == GAME_URI::ROOM_JOIN_ACK) {
         onRoomJoinAck(payload);
@@ -1038,9 +1042,13 @@ void BoardController::onLeftMessage(const ValueMap& payload) {
     if (has(payload, "IN")) {
         const LudoColor color = colorOfSeatIndex(payload.at("IN"), "departure");
         if (!color) return;
-        if (_activeGame->getState() == GAME_SEARCHING) {
+        const GameState state = _activeGame->getState();
+        // Before the first turn nobody has paid or played: a departure in the countdown is one
+        // from the search, and the search goes on for the free seat.
+        if (state == GAME_SEARCHING || state == GAME_COUNTDOWN) {
             _activeGame->removePlayer(color);
             if (_gameBoard) _gameBoard->hidePlayer(color);
+            if (state == GAME_COUNTDOWN) backToSearching();
             return;
         }
         Player* player = _activeGame->getPlayerByIndex(color);
@@ -1048,26 +1056,53 @@ void BoardController::onLeftMessage(const ValueMap& payload) {
         const std::string text = player->getName() + " left the game.";
         // The page may be let go on the way (the match ends); hold it for its marks.
         RefPtr<GameBoard> board = _gameBoard;
-        playerLeft(color);
+        if (state == GAME_ENDED) {
+            _activeGame->playerLeft(color);
+        } else {
+            playerLeft(color);
+        }
         if (board) {
             board->onPlayerLeft(color);
             board->showFloatingMessage(Value(text), true);
         }
         return;
     }
-    if (has(payload, "TU")) {
+    if (has(payload, "TU") && _activeGame->getState() != GAME_ENDED) {
         const LudoColor color = colorOfSeatIndex(payload.at("TU"), "time-out");
         if (color) playerTimeUpInternal(color);
     }
 }
 
+void BoardController::backToSearching() {
+    setState(GAME_SEARCHING);
+    // A public room's searching text returns with its next second; a table shows its wait again.
+    if (!_gameBoard || !_activeGame || _activeGame->getCurrGameMode() != Mode::PRIVATE_TABLE) return;
+    auto type = _pageExtra.extras.find("type");
+    if (type != _pageExtra.extras.end() && type->second.asString() == "CREATE") {
+        _gameBoard->showLoudMessage(
+            "Waiting", "Share this code: " + _activeGame->getGameId() + "\n with friends and ask them to join", true,
+            nullptr);
+    } else {
+        _gameBoard->showLoudMessage("Waiting", "Waiting for others to join...", false, nullptr);
+    }
+}
+
 void BoardController::pushToPendingActions(const std::string& uri, const Value& payload) {
-    if (uri.empty()) return;
+    // While a resynchronisation is pending its answer replaces the queue: nothing is kept for it.
+    if (uri.empty() || _isReconnecting) return;
     _pendingActions.push_back(PendingServerAction{payload, uri});
 }
 
 bool BoardController::tryPendingAction() {
     if (_pendingActions.empty() || !_activeGame || _activeGame->getState() == GAME_TOKEN_MOVING) return false;
+    // Token choices that the chooser's closing cancelled go with their closings, in one pass
+    // however long the run (a server can send any number of them).
+    while (_pendingActions.size() > 1 && _pendingActions[0].uri == GAME_URI::TOKEN_SELECT &&
+           _pendingActions[1].uri == GAME_URI::TOKEN_HIDE) {
+        eraseTopPendingServerAction();
+        eraseTopPendingServerAction();
+    }
+    if (_pendingActions.empty()) return false;
     // A handler may drop the match (its end, a departure); the model lives to the end of this call.
     RefPtr<ActiveGame> game = _activeGame;
     const PendingServerAction action = _pendingActions.front();
@@ -1075,19 +1110,10 @@ bool BoardController::tryPendingAction() {
     const std::string& uri = action.uri;
     const ValueMap& payload = mapOf(action.payload);
 
-    if (uri == GAME_URI::TOKEN_SELECT) {
-        if (_pendingActions.size() > 1 && _pendingActions[1].uri == GAME_URI::TOKEN_HIDE) {
-            // A token choice that the chooser's closing cancelled.
-            eraseTopPendingServerAction();
-            eraseTopPendingServerAction();
-            return tryPendingAction();
-        }
-        eraseTopPendingServerAction();
-        playerTokenSelected(action.payload, fast);
-        return true;
-    }
     eraseTopPendingServerAction();
-    if (uri == GAME_URI::TOKEN_HIDE) {
+    if (uri == GAME_URI::TOKEN_SELECT) {
+        playerTokenSelected(action.payload, fast);
+    } else if (uri == GAME_URI::TOKEN_HIDE) {
         onHideTooltip(Value::Null);
     } else if (uri == GAME_URI::TOKEN_MOVE) {
         playerTooltipNumberSelected(action.payload, fast);
@@ -1129,7 +1155,7 @@ bool BoardController::tryPendingAction() {
 }
 
 void BoardController::eraseTopPendingServerAction() {
-    if (!_pendingActions.empty()) _pendingActions.erase(_pendingActions.begin());
+    if (!_pendingActions.empty()) _pendingActions.pop_front();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1143,7 +1169,8 @@ void BoardController::lockUsersTurn() {
 }
 
 void BoardController::tryReconnect(Value) {
-    if (!_activeGame || !_activeGame->isLive()) return;
+    // An ended match keeps its result: there is nothing left to resynchronise.
+    if (!_activeGame || !_activeGame->isLive() || _activeGame->getState() == GAME_ENDED) return;
     _sentSeq = 1;
     ++_reconnectAttempts;
     _isReconnecting = true;
@@ -1296,6 +1323,8 @@ void BoardController::reconnect(const ValueMap& answer) {
         }
     }
 
+    // A third six waiting for an undo that has no price goes as anyone's: the turn passes.
+    bool passTurn = false;
     const Value& current = valueAt(answer, "CI");
     if (isWholeNumber(current) && current.asLong() != -1) {
         const LudoColor color = colorOfSeatIndex(current, "resynchronised turn");
@@ -1307,12 +1336,18 @@ void BoardController::reconnect(const ValueMap& answer) {
             if (_activeGame.get() != game.get()) return;
             game->reconnectPlayer(color, turn);
             board->updateRolledNumber(player);
-            if (valueAt(turn, "UN").asBool() && player->isUser()) {
+            const bool undoWaits = valueAt(turn, "UN").asBool() && player->isUser();
+            if (undoWaits && player->getUndoRollCost() < 0) {
+                player->truncateTripleSix();
+                board->updateRolledNumber(player);
+                if (auto* dice = board->getDiceButton(color)) dice->setEnabled(false);
+                passTurn = true;
+            } else if (undoWaits) {
                 board->showUndoDiceRoll(color, DiceNumber::SIX, player->getUndoRollCost(), kUndoOfferText);
                 countEvent("showundo", "");
                 if (auto* dice = board->getDiceButton(color)) dice->setEnabled(false);
             }
-            if (!toRoll) {
+            if (!toRoll && !passTurn) {
                 if (auto* dice = board->getDiceButton(color)) dice->setEnabled(false);
                 const ValueVector movable = player->getMovablePieces();
                 if (!movable.empty()) highlightAndWait(player, movable);
@@ -1345,6 +1380,7 @@ void BoardController::reconnect(const ValueMap& answer) {
         board->onGameBegin();
         board->closeLoudMessage();
     }
+    if (passTurn && _activeGame.get() == game.get()) switchTurn(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ public:
     // Applies the oldest pending action; true when one was taken.
     bool tryPendingAction();
     void eraseTopPendingServerAction();
-    const std::vector<PendingServerAction>& getPendingActions() const { return _pendingActions; }
+    const std::deque<PendingServerAction>& getPendingActions() const { return _pendingActions; }
     int getNextTurnIndex() const { return _nextTurnIndex; }
 
     // --- resynchronisation with the server (listeners of the connection's events)
@@ -161,6 +162,8 @@ private:
     void onRoomJoinAck(const engine::ValueMap& payload);
     void onUserJoin(const engine::ValueMap& payload);
     void onLeftMessage(const engine::ValueMap& payload);
+    // A seat went before the first turn: the match searches again for it.
+    void backToSearching();
     // The user's turn stands still: its dice shown but not rollable, its tokens unmarked.
     void lockUsersTurn();
 
@@ -172,7 +175,8 @@ private:
     int _nextTurnIndex = -1;
     int _lastReceivedSeq = 0;
     int _sentSeq = 1;
-    std::vector<PendingServerAction> _pendingActions;
+    // Oldest first; a long run of messages drains from the front at a constant cost each.
+    std::deque<PendingServerAction> _pendingActions;
     float _searchingTime = 0.f;
     std::int64_t _lastGameStartTime = 0;
     bool _isReconnecting = false;

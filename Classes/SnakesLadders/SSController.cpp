@@ -127,7 +127,8 @@ void SSController::initNewGame(const PageExtra& extra, bool searching) {
 }
 
 void SSController::setNewPlayer(LudoColor color, const ValueMap& info) {
-    if (!_game) return;
+    // A stopped match stays stopped: nobody takes a seat behind the lost connection.
+    if (!_game || _game->getState() == GAME_STOPPED) return;
     _game->setPlayerInfo(color, info);
     Player* seat = _game->getPlayerByColor(color);
     if (_page) _page->setPlayerInfo(seat);
@@ -569,8 +570,8 @@ void SSController::reconnectStart(Value attempts) {
     const GameState state = _game->getState();
     if (state == GAME_STOPPED || state == GAME_ENDED) return;
     _game->setState(GAME_STOPPED, true);
-    unschedule(ENGINE_SCHEDULE_SELECTOR(SSController::onBreakTurnSwitchBreakOver));
-    unscheduleUpdate();
+    // Every timer of the match stops, the bot's arrival included.
+    stopMatchTimers();
     if (Player* active = _game->getActivePlayer(); active && _page) {
         _page->playerDiceRoll(active->getPlayerColor(), false);
         _page->unhighlightPieces(active->getPlayerColor());

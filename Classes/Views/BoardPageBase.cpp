@@ -544,9 +544,8 @@ void BoardPageBase::wobbleImage(LudoColor color) {
 
 void BoardPageBase::updateRolledNumber(Player* player) {
     if (!player) return;
-    // Slot k stands for the k-th number, so a missing slot drops its number.
-    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, looks.namesWithHearts, false,
-                                  looks.namesHideWithoutStrip);
+    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, looks.namesWithHearts,
+                                  looks.packedNumbers, looks.namesHideWithoutStrip);
 }
 
 // --- tokens
@@ -968,7 +967,8 @@ void BoardPageBase::showUndoDiceRoll(LudoColor color, int number, int cost, cons
             const bool stillItsTurn = active && active->getPlayerColor() == color &&
                                       (active->getPlayerState() == PLAYER_DICE_ROLL ||
                                        active->getPlayerState() == PLAYER_TOKEN_SELECTION);
-            if (!stillItsTurn) {
+            // Nor may an offer without a price (none configured) give the undo, or gems, away.
+            if (!stillItsTurn || cost < 0) {
                 hideUndoDiceRoll();
                 return;
             }

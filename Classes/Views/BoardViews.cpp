@@ -91,9 +91,14 @@ ValueVector restackFields(const std::map<std::string, int>& fields, int a, int b
     return std::move(on.onB);
 }
 
-std::string withoutQuery(const std::string& url) {
-    const std::size_t end = url.find_first_of("?#");
-    return end == std::string::npos ? url : url.substr(0, end);
+std::string withoutSecrets(const std::string& url) {
+    std::string kept = url.substr(0, url.find_first_of("?#"));
+    // The user-info part ("user:password@") sits between the scheme's "//" and the host.
+    const std::size_t scheme = kept.find("://");
+    const std::size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t at = kept.find('@', host);
+    if (at != std::string::npos && at < kept.find('/', host)) kept.erase(host, at + 1 - host);
+    return kept;
 }
 
 ActionInterval* backOut(ActionInterval* action) { return EaseBackOut::create(action); }
@@ -172,7 +177,7 @@ void showPlayerInfo(Node* panel, Player* player, const void* target, const std::
     const std::string& path = player->getProfilePicPath();
     auto* picture = childAs<Sprite>(panel, "defaultPic");
     if (!path.empty() && picture) {
-        DeviceInfoInterface::getInstance()->sendCrashlyticsLog(logPrefix + withoutQuery(path));
+        DeviceInfoInterface::getInstance()->sendCrashlyticsLog(logPrefix + withoutSecrets(path));
         // The target's destructor drops this callback; the sprite is held until it runs.
         GameController::sharedController()->loadImage(
             path,

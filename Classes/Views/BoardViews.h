@@ -54,9 +54,9 @@ std::string diceFace(LudoColor color, int number);
 engine::Animation* rollAnimation(LudoColor color, int count, int face);
 void playSound(const std::string& name);
 void publish(const std::string& name, engine::Value value);
-// A picture address without its query and fragment, so no token it carries reaches the crash
-// log.
-std::string withoutQuery(const std::string& url);
+// A picture address as scheme://host/path: without its user-info, query and fragment, so no
+// credential or token it carries reaches the crash log.
+std::string withoutSecrets(const std::string& url);
 
 // The names of the tokens standing on field a and on field b of a token-to-field map.
 struct FieldOccupants {
@@ -110,7 +110,7 @@ struct PanelParts {
 PanelParts setUpPanel(engine::Node* panel, LudoColor color, bool withHearts, bool withBlockButton,
                       const std::function<void(engine::ui::Widget*)>& wire);
 // Shows the panel with the player's name, level and picture, and its dice at face "dice/1.png"
-// and full size. The picture request is logged as logPrefix and the address without its query,
+// and full size. The picture request is logged as logPrefix and the address without its secrets,
 // its arrival too with logArrival; target owns the request.
 void showPlayerInfo(engine::Node* panel, Player* player, const void* target, const std::string& logPrefix,
                     bool logArrival);

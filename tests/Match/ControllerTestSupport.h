@@ -31,6 +31,8 @@
 #include "engine/2d/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "match/MatchAutoplay.h"
+#include "support/PopupText.h"
+#include "support/SettingsGuard.h"
 #include "support/UiFixture.h"
 #include "engine/ui/InputInjector.h"
 #include "Core/Constants.h"
@@ -99,6 +101,7 @@ protected:
     }
 
     static BoardController* controller() { return BoardController::sharedController(); }
+    static std::string topPopupText(const char* name) { return test_support::topPopupText(name); }
     static ActiveGame* game() { return controller()->getActiveGame(); }
     static Player* seat(LudoColor color) { return game() ? game()->getPlayerByColor(color) : nullptr; }
 
@@ -242,6 +245,8 @@ protected:
     User* user = nullptr;
     std::vector<std::string> sounds;
     std::vector<std::string> savedSearchPaths;
+    // The player's switches (chat above all) come back as they were.
+    test_support::SettingsGuard settings;
 };
 
 }  // namespace match_test

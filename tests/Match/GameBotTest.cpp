@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "Match/ActiveGame.h"
 #include "Match/GameBot.h"
 #include "Match/Player.h"
+#include "Views/GameBoard.h"
+#include "engine/ui/Button.h"
 #include "MatchTestSupport.h"
 #include "engine/2d/Director.h"
 #include "engine/base/Scheduler.h"
@@ -132,38 +135,85 @@ TEST_F(GameBotTest, RandomBotPicksOnlyFromWhatIsOffered) {
     EXPECT_EQ(numbers, (std::set<int>{3, 6}));
 }
 
-// Seconds until the bot's keyed answer has run, on the engine's frames of 10 ms.
-float secondsUntilAnswered(GameBot* bot, const char* key) {
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
-    float elapsed = 0.f;
-    while (scheduler->isScheduled(key, bot) && elapsed < 10.f) {
-        Director::getInstance()->mainLoop(0.01f);
-        elapsed += 0.01f;
+// A board page that records, with the game time, what the bot does on it: a press of red's dice
+// button (its one panel) and the token and number answers.
+class RecordingBoard : public GameBoard {
+public:
+    explicit RecordingBoard(const float& clock) : _clock(clock) {}
+    bool init() override {
+        if (!GameBoard::init()) return false;
+        rootNode = Node::create();
+        addChild(rootNode);
+        Node* panel = Node::create();
+        panel->setName("redPlayer");
+        rootNode->addChild(panel);
+        ui::Button* dice = ui::Button::create();
+        dice->setName("diceButton");
+        panel->addChild(dice);
+        return true;
     }
-    return elapsed;
-}
+    void onButtonClicked(ui::Widget* button, CustomButtonEvent) override { note("press " + button->getName()); }
+    void onTokenSelected(int token, LudoColor color) override {
+        note("token " + std::to_string(token) + " of " + std::to_string(color));
+    }
+    void onNumberSelection(int number, int token) override {
+        note("number " + std::to_string(number) + " for " + std::to_string(token));
+    }
+
+    std::vector<std::pair<std::string, float>> calls;
+
+private:
+    void note(const std::string& what) { calls.emplace_back(what, _clock); }
+    const float& _clock;
+};
 
 TEST_F(GameBotTest, AnswersArriveWithinTheirDelayRanges) {
+    float clock = 0.f;
+    RefPtr<RecordingBoard> board = RefPtr<RecordingBoard>::adopt(new RecordingBoard(clock));
+    ASSERT_TRUE(board->init());
+    bot->init(red, game.get(), board.get());
     game->setState(GAME_RUNNING, true);
     game->setActivePlayerIndex(Color::RED);
+    red->setPlayerState(PLAYER_DICE_ROLL);
     place(Color::RED, 1, 10);
     place(Color::RED, 2, 20);
     rolled({6, 3});
+    struct Answer {
+        const char* what;
+        std::function<void()> ask;
+        std::string done;
+        float latest;
+    };
+    const Answer answers[] = {
+        {"dice", [this] { bot->replyDiceRoll(); }, "press diceButton", 2.9f},
+        {"token", [this] { bot->replyTokenSelection(values({1, 2})); }, "token 1 of 1", 4.8f},
+        {"number", [this] { bot->replyNumberSelection(values({6, 3}), 1); }, "number 6 for 1", 4.8f},
+    };
+    // Frames of 10 ms until the board has that many calls, or 6 s; the game time stays in clock.
+    const auto framesUntilCalls = [&](std::size_t n) {
+        for (clock = 0.f; board->calls.size() < n && clock < 6.f; clock += 0.01f) {
+            Director::getInstance()->mainLoop(0.01f);
+        }
+    };
     for (long seed : {1L, 2L, 3L, 11L, 29L}) {
-        srand48(seed);
-        bot->replyDiceRoll();
-        const float dice = secondsUntilAnswered(bot, GameBot::kDiceKey);
-        EXPECT_GE(dice, 1.0f - 0.005f);
-        EXPECT_LE(dice, 2.9f + 0.015f);
-        bot->replyTokenSelection(values({1, 2}));
-        const float token = secondsUntilAnswered(bot, GameBot::kTokenKey);
-        EXPECT_GE(token, 1.0f - 0.005f);
-        EXPECT_LE(token, 4.8f + 0.015f);
-        bot->replyNumberSelection(values({6, 3}), 1);
-        const float number = secondsUntilAnswered(bot, GameBot::kNumberKey);
-        EXPECT_GE(number, 1.0f - 0.005f);
-        EXPECT_LE(number, 4.8f + 0.015f);
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(std::string(a.what) + ", seed " + std::to_string(seed));
+            srand48(seed);
+            const std::size_t before = board->calls.size();
+            a.ask();
+            framesUntilCalls(before + 1);
+            ASSERT_EQ(board->calls.size(), before + 1);
+            EXPECT_EQ(board->calls.back().first, a.done);
+            EXPECT_GE(board->calls.back().second, 1.0f - 0.005f);
+            EXPECT_LE(board->calls.back().second, a.latest + 0.015f);
+        }
     }
+    // In a stopped match every answer falls due and does nothing.
+    game->setState(GAME_STOPPED, true);
+    for (const Answer& a : answers) a.ask();
+    framesUntilCalls(board->calls.size() + 1);
+    EXPECT_EQ(board->calls.size(), 15u);
+    EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled(GameBot::kDiceKey, bot));
 }
 
 TEST_F(GameBotTest, DeletingTheBotCancelsWhatItScheduled) {

@@ -11,6 +11,7 @@
 #include "Views/ChatLayer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/Button.h"
+#include "support/ConfigFolder.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -161,6 +162,8 @@ TEST_P(LiveMatchRanks, AnAnswerWhoseRanksEndTheMatchOpensTheResultOnce) {
     EXPECT_EQ(seat(Color::BLUE)->getRank(), 4);
     EXPECT_EQ(countsOf("|game,1,over,"), overs + 1);
     EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+    EXPECT_EQ(topPopupText("gameOverLarge"), "Rank #1");
+    EXPECT_EQ(topPopupText("gameOverSmall"), "Good Game");
     ASSERT_GT(seat(Color::RED)->getCoinWin(), 0);
     const std::int64_t fee = fromNothing ? 0 : 100;
     EXPECT_EQ(user->getCoins(), coins - fee + seat(Color::RED)->getCoinWin());
@@ -222,6 +225,32 @@ TEST_F(LiveMatchMore, AnAnswerWithAPendingUndoShowsTheOfferAndTheUsersAnswerGoes
     }
 }
 
+// Without an undo price there is nothing to buy: an answer whose third six waits for the undo
+// shows no offer, and the sixes go with the turn as anyone's would.
+TEST_F(LiveMatchMore, AnAnswerWithAPendingUndoButNoPriceOffersNothing) {
+    test_support::ConfigFolder config;
+    config.write("baseConfig", R"({"ROOM_COSTS": {"1": 100}})");
+    startFourPlayerRoom();
+    ASSERT_EQ(seat(Color::RED)->getUndoRollCost(), -1);
+    room->place(0, 1, 20);
+    room->setState(GAME_RUNNING);
+    room->setTurn(0, false);
+    room->setUndoPending(true, {6, 6});
+    const int offers = countsOf("|showundo,1,");
+    const int potions = user->getPotions();
+    resyncToTheRoom();
+    EXPECT_FALSE(page->undoDiceRollNode->isVisible());
+    EXPECT_EQ(countsOf("|showundo,1,"), offers);
+    EXPECT_TRUE(seat(Color::RED)->getAllRolledNumbers().empty());
+    EXPECT_EQ(game()->getState(), GAME_TURN_HANDOVER);
+    EXPECT_FALSE(page->getDiceButton(Color::RED)->isEnabled());
+    EXPECT_EQ(user->getPotions(), potions);
+    // The server names the next player: the match goes on.
+    deliverNext("NT", R"({"IN": 1})");
+    ASSERT_TRUE(liveUntil([] { return activeColor() == Color::GREEN && game()->getState() == GAME_RUNNING; }, 2.f))
+        << describe();
+}
+
 // Gifts go through the server: another seat's gift flies from it to its receiver (muting and the
 // chat switch do not stop gifts); the user's own gift costs nothing until the server sends it
 // back, and then costs once.
@@ -239,7 +268,7 @@ TEST_F(LiveMatchMore, GiftsComeThroughTheServerAndTheUsersOwnIsChargedOnItsEcho)
     UserController::sharedController()->toggleChat(false);
 
     std::vector<engine::Node*> before(page->getChildren().begin(), page->getChildren().end());
-    room->sendNumbered("GF", ValueMap{{"IN", Value(2)}, {"TO", Value(Color::BLUE)}, {"GI", Value("rose")}});
+    room->sendNumbered("GF", ValueMap{{"IN", Value(2)}, {"TO", Value(Color::BLUE)}, {"GI", Value("1")}});
     ASSERT_TRUE(ioUntil([&] { return !newSprites(before).empty(); }));
     std::vector<engine::Sprite*> flying = newSprites(before);
     ASSERT_EQ(flying.size(), 1u);
@@ -269,7 +298,7 @@ TEST_F(LiveMatchMore, GiftsComeThroughTheServerAndTheUsersOwnIsChargedOnItsEcho)
         const GameTestServer::Envelope out = lastSent("GF");
         ASSERT_EQ(out.payload.count("TO") + out.payload.count("GI"), 2u);
         EXPECT_EQ(out.payload.at("TO").asInt(), Color::GREEN);
-        EXPECT_EQ(out.payload.at("GI").asString(), "cake");
+        EXPECT_EQ(out.payload.at("GI").asString(), "4");
         EXPECT_EQ(out.seq, seq + 1);
         if (echoed) {
             ASSERT_TRUE(ioUntil([&] { return !newSprites(before).empty(); }));

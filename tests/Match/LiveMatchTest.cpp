@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "LiveMatchFixture.h"
 #include "Profile/ConfigController.h"
 #include "Core/UserLocalStorage.h"
@@ -223,8 +226,8 @@ TEST_F(LiveMatch, BadSeatsAndMissingKeysChangeNothing) {
         {"NT", "{}"},                     {"NT", R"({"IN": -1, "TU": 7})"}, {"LF", R"({"IN": 7})"},
         {"LFR", R"({"IN": "2"})"},        {"LF", R"({"TU": -1})"},         {"LF", "{}"},
         {"GM", R"({"IN": 9, "MG": "x"})"}, {"GM", R"({"MG": "x"})"},      {"GM", R"({"IN": 1})"},
-        {"GF", R"({"IN": 0, "TO": 9, "GI": "rose"})"}, {"GF", R"({"IN": -1, "TO": 2, "GI": "rose"})"},
-        {"GF", R"({"IN": 1, "TO": "2", "GI": "rose"})"}, {"UJ", R"({"PI": {"IN": 5, "PT": 2}})"},
+        {"GF", R"({"IN": 0, "TO": 9, "GI": "1"})"}, {"GF", R"({"IN": -1, "TO": 2, "GI": "1"})"},
+        {"GF", R"({"IN": 1, "TO": "2", "GI": "1"})"}, {"UJ", R"({"PI": {"IN": 5, "PT": 2}})"},
         {"UJ", R"({"PI": {"PT": 1}})"},  {"UJ", "{}"},                    {"RJA", R"({"IN": 0, "CF": {"PP": 2}})"},
         {"REA", R"({"RI": "another", "SI": 1, "RS": 0, "PL": {"1": {"PT": 3}}, "CI": 2, "TI": {"DA": true}})"},
         {"REA", R"({"RI": "R-17", "SI": 4, "PL": {"4": {"NM": "x"}, "-1": {}, "x": {}}, "CI": 9, "TI": {}})"},
@@ -293,8 +296,124 @@ TEST_F(LiveMatch, ABotsMatchShownAsOnlineEndsOnTheFourthConnectAttempt) {
     EXPECT_FALSE(popups->isPopupOpen());
     EXPECT_NE(game()->getState(), GAME_STOPPED);
     PWEventPublisher::getInstance()->publishEvent(Events::EVENT_ROUTER_RECONNECT, Value(3));
-    EXPECT_TRUE(popups->isPopupOpen());
+    ASSERT_TRUE(popups->isPopupOpen());
     EXPECT_EQ(game()->getState(), GAME_STOPPED);
+    EXPECT_EQ(topPopupText("popupHeader"), "No Internet Connection");
+    EXPECT_EQ(topPopupText("normalContent"), "Sorry, you have been disconnected.");
+    EXPECT_TRUE(popups->isTopPopupStubborn());
+    // Its one button leaves the match for the lobby.
+    ASSERT_EQ(input.tapNode(Buttons::GP_LEFT_BTN), engine::InputInjector::TapResult::TAPPED);  // "OK"
+    EXPECT_EQ(game(), nullptr);
+    EXPECT_FALSE(popups->isPopupOpen());
+    runFrames(1);
+    EXPECT_TRUE(SceneController::sharedController()->checkCurrentPage(PageNames::PAGE_LOBBY));
+    engine::Director::getInstance()->popScene();
+    SceneController::reset();
+    runFrames(1);
+}
+
+// A departure before the first turn is one from the search: nobody has paid yet, so nobody wins;
+// the seat is searched for again and the match starts, with its fee, once it is taken.
+TEST_F(LiveMatch, ADepartureDuringTheCountdownNeitherChargesNorPays) {
+    openRoom(Mode::ONLINE, 2, 0, {});
+    ASSERT_TRUE(ioUntil([] { return game() && game()->getReadyPlayerCount() == 1; })) << describe();
+    room->join(2, "Remote 2");
+    ASSERT_TRUE(ioUntil([] { return game()->getState() == GAME_COUNTDOWN; })) << describe();
+    const std::int64_t coins = user->getCoins();
+    room->left(2);
+    ASSERT_TRUE(ioUntil([] { return game()->getState() != GAME_COUNTDOWN; })) << describe();
+    EXPECT_EQ(game()->getState(), GAME_SEARCHING);
+    EXPECT_EQ(game()->getReadyPlayerCount(), 1);
+    EXPECT_FALSE(page->getPlayerNode(Color::YELLOW)->isVisible());
+    EXPECT_FALSE(PopupController::sharedController()->isPopupOpen());
+    framesAlive(3.f);  // longer than the countdown
+    EXPECT_EQ(game()->getState(), GAME_SEARCHING);
+    EXPECT_EQ(game()->getRound(), 0);
+    EXPECT_EQ(user->getCoins(), coins);
+    EXPECT_EQ(seat(Color::RED)->getRank(), -1);
+
+    room->join(2, "Remote 2b");
+    ASSERT_TRUE(liveUntil([] { return game()->getState() == GAME_RUNNING; }, 5.f)) << describe();
+    EXPECT_EQ(user->getCoins(), coins - 100);
+}
+
+// Once the result shows, the match stays as it ended: a departure is only recorded, a time-out,
+// a move or a next player changes nothing, and a gap in the numbering asks for nothing; chat and
+// gifts still come through, and the result's back key still leaves.
+TEST_F(LiveMatch, AnEndedMatchTakesOnlyChatGiftsAndDepartures) {
+    openRoom(Mode::ONLINE, 2, 0, {2});
+    ASSERT_TRUE(liveUntil([] { return game() && game()->getState() == GAME_RUNNING; }, 10.f)) << describe();
+    ASSERT_EQ(activeColor(), Color::RED);
+    room->left(2);  // the only opponent
+    ASSERT_TRUE(ioUntil([] { return controller()->isGameInResultScreen(); })) << describe();
+    EXPECT_EQ(topPopupText("gameOverLarge"), "Rank #1");
+    EXPECT_EQ(topPopupText("gameOverSmall"), "Game ended because opponent left.");
+
+    deliverNext("LF", R"({"IN": 0})");  // the seat that made the last move
+    EXPECT_TRUE(seat(Color::RED)->hasGameLeft());
+    EXPECT_EQ(seat(Color::RED)->getRank(), 1);
+    deliverNext("LF", R"({"TU": 0})");
+    deliverNext("DR", R"({"IN": 0, "NM": 6})");
+    deliverNext("NT", R"({"IN": 2, "TU": 0})");
+    EXPECT_TRUE(controller()->getPendingActions().empty());
+    EXPECT_EQ(seat(Color::RED)->getTurnsMissed(), 0);
+
+    const std::size_t lines = controller()->getAllChats()->size();
+    const std::size_t children = page->getChildrenCount();
+    deliver("GF", R"({"IN": 2, "TO": 1, "GI": "1"})", controller()->getLastReceivedSeq() + 5);
+    deliver("GM", R"({"IN": 2, "MG": "gg"})", 0);
+    EXPECT_EQ(page->getChildrenCount(), children + 1);  // the gift's flight
+    EXPECT_EQ(controller()->getAllChats()->size(), lines + 1);
+    EXPECT_FALSE(controller()->isReconnecting());
+    controller()->bulkUpdate(100000);  // back from the background
+    EXPECT_FALSE(controller()->isReconnecting());
+    frames(6.f);
+    EXPECT_EQ(server.count("ga", "RE"), 0u);
+    EXPECT_FALSE(layerShown());
+    EXPECT_EQ(game()->getState(), GAME_ENDED);
+
+    input.pressBack();
+    EXPECT_EQ(game(), nullptr);
+}
+
+// The user leaving a live match says so to the server, numbered; a match of the device alone
+// says nothing (see ABotSeatedByTheServerTurnsTheMatchIntoALocalOne).
+TEST_F(LiveMatch, LeavingALiveMatchSendsTheLeaveMessage) {
+    startFourPlayerRoom();
+    const int seq = controller()->getSentSeq();
+    controller()->gameExit();
+    EXPECT_EQ(game(), nullptr);
+    ASSERT_TRUE(serverGot("LG"));
+    const std::vector<GameTestServer::Envelope> all = server.received();
+    auto leave = std::find_if(all.begin(), all.end(), [](const GameTestServer::Envelope& e) {
+        return e.route == "ga" && e.payloadType == "LG";
+    });
+    ASSERT_NE(leave, all.end());
+    EXPECT_EQ(leave->seq, seq + 1);
+    EXPECT_TRUE(leave->payload.empty());
+}
+
+// The answer to a resynchronisation replaces the queue, so nothing is queued while it is awaited,
+// however many messages numbered 0 or 1 arrive.
+TEST_F(LiveMatch, NothingIsQueuedWhileAResynchronisationIsAwaited) {
+    startFourPlayerRoom();
+    room->setState(GAME_RUNNING);
+    room->setTurn(0, true);
+    room->holdResync(true);
+    deliver("XX", "{}", controller()->getLastReceivedSeq() + 2);
+    ASSERT_TRUE(controller()->isReconnecting());
+    for (int i = 0; i < 2000; ++i) {
+        deliver("DR", R"({"IN": 1, "NM": 3})", i % 2);
+        deliver("TS", R"({"IN": 1, "TK": 1})", 1);
+        deliver("TH", "{}", 0);
+        deliver("NT", R"({"IN": 2})", 1);
+    }
+    EXPECT_TRUE(controller()->getPendingActions().empty());
+    room->answerResync();
+    ASSERT_TRUE(liveUntil([] { return !controller()->isReconnecting(); }, 5.f)) << describe();
+    EXPECT_TRUE(controller()->getPendingActions().empty());
+    expectSameBoardAsTheServer();
+    EXPECT_EQ(activeColor(), Color::RED);
 }
 
 TEST_F(LiveMatch, AJoinAnswerForNoSeatOfTheRoomIsDroppedAndOnlyTheFirstGoodOneCounts) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -169,13 +170,39 @@ TEST_F(MatchSetUpTest, ChatAndGiftsOfAMatchAgainstBots) {
     UserController::sharedController()->toggleChat(true);
     EXPECT_EQ(controller()->getAllChats()->size(), 2u);
 
-    // Away from the server a gift is charged at once: 100 coins at the room's factor.
+    // Away from the server a gift is charged at once: the rose's 100 coins at the factor of
+    // room 1 (100 coins a match, so 0.01), that is 1 coin.
     const std::int64_t coins = user->getCoins();
-    controller()->sendGift(other, "rose");
-    EXPECT_EQ(user->getCoins(), coins - static_cast<std::int64_t>(100 * game()->getGiftCostMultiplier()));
-    controller()->sendGift(9, "rose");
+    controller()->sendGift(other, "1");
+    EXPECT_EQ(user->getCoins(), coins - 1);
+    controller()->sendGift(9, "1");
     controller()->sendGift(other, "no such gift");
-    EXPECT_EQ(user->getCoins(), coins - static_cast<std::int64_t>(100 * game()->getGiftCostMultiplier()));
+    EXPECT_EQ(user->getCoins(), coins - 1);
+}
+
+// However long a run of token choices that the chooser's closing cancelled, one pass takes it
+// and applies what follows in the same call; the run costs about its length.
+TEST_F(MatchSetUpTest, ALongRunOfCancelledTokenChoicesGoesInOnePass) {
+    open(opening(Mode::BOTS, 4));
+    ASSERT_TRUE(toFirstTurn());
+    constexpr int kPairs = 50000;
+    for (int i = 0; i < kPairs; ++i) {
+        controller()->pushToPendingActions("TS", Value(ValueMap{{"IN", Value(1)}, {"TK", Value(1)}, {"color", Value(2)}}));
+        controller()->pushToPendingActions("TH", Value());
+    }
+    controller()->pushToPendingActions("NT", Value(ValueMap{{"IN", Value(2)}}));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(controller()->tryPendingAction());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(controller()->getPendingActions().empty());
+    EXPECT_EQ(controller()->getNextTurnIndex(), Color::YELLOW);
+    EXPECT_LT(took, std::chrono::seconds(2));
+
+    // A run with nothing after it leaves nothing to apply.
+    controller()->pushToPendingActions("TS", Value(ValueMap{{"TK", Value(1)}, {"color", Value(2)}}));
+    controller()->pushToPendingActions("TH", Value());
+    EXPECT_FALSE(controller()->tryPendingAction());
+    EXPECT_TRUE(controller()->getPendingActions().empty());
 }
 
 }  // namespace

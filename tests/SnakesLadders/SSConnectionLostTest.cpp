@@ -23,6 +23,8 @@ class SSConnectionLostTest : public ss_test::SSFixture {
 protected:
     void SetUp() override {
         SSFixture::SetUp();
+        // A connection made before this test (to no server) must not stand in for this one.
+        NetworkController::reset();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         store = FileUtils::getInstance()->getWritablePath() + "ss-" + info->name() + ".json";
         FileUtils::getInstance()->removeFile(store);
@@ -74,4 +76,25 @@ TEST_F(SSConnectionLostTest, TheThirdFailedAttemptOfTheRealConnectionStopsTheMat
     EXPECT_TRUE(PopupController::sharedController()->isTopPopupStubborn());
     // The user's turn did not run out behind the popup while the attempts went on.
     EXPECT_EQ(seat(Color::RED)->getTurnsMissed(), 0);
+}
+
+// The connection's third failure in the first second, while the bot has yet to take its seat:
+// the match stops for good, so no bot sits down behind the box, no match starts and no fee goes.
+using SSConnectionLostWhileSearchingTest = ss_test::SSFixture;
+
+TEST_F(SSConnectionLostWhileSearchingTest, NoBotTakesItsSeatAndNoFeeIsCharged) {
+    open(opening(), Color::RED);
+    ASSERT_EQ(game()->getState(), GAME_SEARCHING);
+    PWEventPublisher::getInstance()->publishEvent(Events::EVENT_ROUTER_RECONNECT, Value(3));
+    EXPECT_EQ(game()->getState(), GAME_STOPPED);
+    EXPECT_EQ(topPopupTitle(), "No Internet Connection");
+    EXPECT_FALSE(controller()->isScheduled(ENGINE_SCHEDULE_SELECTOR(SSController::fetchNextBot)));
+    frames(5.f);
+    EXPECT_EQ(game()->getState(), GAME_STOPPED) << describe();
+    EXPECT_FALSE(seat(Color::BLUE)->getPlaying());
+    EXPECT_EQ(user->getCoins(), 5000);
+    EXPECT_EQ(countEvents(Events::EVENT_PLAYER_TURN_DICE_ROLL), 0);
+    // Its one button leaves the match.
+    ASSERT_TRUE(tapPopupButton(Buttons::GP_LEFT_BTN));
+    EXPECT_EQ(game(), nullptr);
 }

@@ -134,12 +134,12 @@ TEST_F(SSLeavingTest, AChatLineReachesTheUsersBubbleAndTheHistory) {
 
 TEST_F(SSLeavingTest, AGiftIsChargedOnceAtTheMatchsMultiplierAndFlies) {
     openWithUserOn(Color::RED);
-    const Gift* rose = ConfigController::sharedController()->getGiftById("rose");
+    const Gift* rose = ConfigController::sharedController()->getGiftById("1");
     ASSERT_NE(rose, nullptr);
     const float multiplier = game()->getGiftCostMultiplier();
     const std::int64_t coins = user->getCoins();
     const std::size_t children = page->getChildrenCount();
-    controller()->sendGift(Color::BLUE, "rose");
+    controller()->sendGift(Color::BLUE, "1");
     EXPECT_EQ(user->getCoins(), coins - static_cast<std::int64_t>(100 * multiplier));
     EXPECT_EQ(page->getChildrenCount(), children + 1);
     // A gift the configuration lacks costs nothing and shows no flight.

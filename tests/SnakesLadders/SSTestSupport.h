@@ -19,6 +19,7 @@
 #include "Match/ActiveGame.h"
 #include "Match/Piece.h"
 #include "Match/Player.h"
+#include "Network/NetworkController.h"
 #include "Popups/PopupController.h"
 #include "Popups/PopupLayer.h"
 #include "Profile/AnalyticsController.h"
@@ -42,6 +43,8 @@
 #include "engine/ui/NodePath.h"
 #include "engine/ui/Text.h"
 #include "support/ClockGuard.h"
+#include "support/PopupText.h"
+#include "support/SettingsGuard.h"
 #include "support/UiFixture.h"
 
 namespace ss_test {
@@ -85,6 +88,8 @@ protected:
     void TearDown() override {
         SSController::reset();
         StateMachineController::reset();  // a test that restarted the game built the flow
+        // The restarted flow makes a connection of its own; the next test starts without it.
+        NetworkController::reset();
         Globals::unseedUniformRand();
         if (page) page->removeFromParent();
         page.reset();
@@ -226,14 +231,7 @@ protected:
     }
 
     // The title and text of the top popup ("" when none is open or it shows no such text).
-    static std::string topPopupText(const char* name) {
-        PopupController* popups = PopupController::sharedController();
-        engine::Node* popup = popups->getPopup(popups->getOpenCount());
-        if (!popup || !popups->isPopupOpen()) return "";
-        const std::vector<engine::Node*> found = engine::findAllNodesByPath(popup, name);
-        auto* text = found.empty() ? nullptr : dynamic_cast<engine::ui::Text*>(found.back());
-        return text ? text->getString() : "";
-    }
+    static std::string topPopupText(const char* name) { return test_support::topPopupText(name); }
     static std::string topPopupTitle() { return topPopupText("popupHeader"); }
     // Taps a button of the top popup with the finger.
     bool tapPopupButton(const std::string& name) {
@@ -264,6 +262,8 @@ protected:
     std::vector<std::pair<std::string, engine::Value>> events;
     std::vector<std::string> savedSearchPaths;
     test_support::ClockGuard clock;
+    // The player's switches (chat above all) come back as they were.
+    test_support::SettingsGuard settings;
 };
 
 }  // namespace ss_test

@@ -447,7 +447,7 @@ TEST_F(SaanpSeedhiPageLayoutTest, WithoutItsSceneEveryOperationTapAndBackKeyIsHa
     page->toggleChat(true);
     page->chatSettingToggle(Value());
     page->onGameBegin();
-    page->giftSendAnimation(Color::RED, Color::BLUE, "rose");
+    page->giftSendAnimation(Color::RED, Color::BLUE, "1");
     page->playEmitterAnimation();
     ui::Widget* dice = ui::Button::create();
     dice->setName("diceButton");

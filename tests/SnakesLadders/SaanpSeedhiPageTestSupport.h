@@ -25,6 +25,7 @@
 #include "engine/audio/AudioPlayback.h"
 #include "engine/base/Window.h"
 #include "engine/network/HttpClient.h"
+#include "support/SettingsGuard.h"
 #include "support/UiFixture.h"
 
 namespace ss_test {
@@ -142,6 +143,8 @@ protected:
     engine::RefPtr<SaanpSeedhiPage> page;
     std::vector<std::pair<std::string, engine::Value>> events;
     std::vector<std::string> sounds;
+    // The player's switches (chat above all) come back as they were.
+    test_support::SettingsGuard settings;
 };
 
 inline engine::ValueVector values(const std::vector<int>& numbers) {

@@ -22,7 +22,9 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "engine/base/Window.h"
+#include "engine/network/HttpClient.h"
 #include "support/RecordingProtocol.h"
+#include "support/SettingsGuard.h"
 #include "support/UiFixture.h"
 
 namespace board_test {
@@ -58,6 +60,8 @@ protected:
         NetworkController::reset();
         NetworkController::setProtocolFactory(nullptr);
         transports.clear();
+        // A picture still on its way goes with the test that asked for it.
+        engine::HttpClient::destroyInstance();
         engine::setPlaybackObserver(nullptr);
         PWEventListener::removeAllListener();
         PWEventPublisher::reset();
@@ -158,6 +162,8 @@ protected:
     std::vector<std::pair<std::string, engine::Value>> events;
     std::vector<std::string> sounds;
     std::vector<engine::RefPtr<test_support::RecordingProtocol>> transports;
+    // The player's switches (chat above all) come back as they were.
+    test_support::SettingsGuard settings;
 };
 
 inline engine::ValueVector values(const std::vector<int>& numbers) {

@@ -29,6 +29,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Text.h"
+#include "support/SettingsGuard.h"
 #include "support/UiFixture.h"
 
 using namespace engine;
@@ -126,6 +127,8 @@ protected:
     }
 
     std::vector<std::string> savedSearchPaths;
+    // The player's switches (chat above all) come back as they were.
+    test_support::SettingsGuard settings;
     User* user = nullptr;
     RefPtr<GameBoard> page;
     LudoColor me = Color::NONE;

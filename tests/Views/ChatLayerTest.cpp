@@ -190,7 +190,8 @@ TEST_F(ChatLayerTest, GiftPanelIsPricedForTheRoomAndRefusesWhatTheUserCannotPay)
     EXPECT_FALSE(chat->getChatPanel()->isVisible());
     EXPECT_EQ(chat->getGiftRecipient(), Color::GREEN);
     Node* panel = chat->getGiftPanel();
-    // "ACTIVE_GIFTS": rose 100, cake 250, coffee 50, kiss 2 gems, tomato 20, egg 20.
+    // "ACTIVE_GIFTS": rose "1" 100, cake "4" 250, coffee "2" 50, kiss "9" 2 gems, tomato "7" 20,
+    // egg "8" 20.
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"giftBtn1", "250"}, {"giftBtn2", "625"}, {"giftBtn3", "125"},
         {"giftBtn4", "5"}, {"giftBtn5", "50"}, {"giftBtn6", "50"}};

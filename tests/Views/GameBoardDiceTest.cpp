@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BoardTestSupport.h"
+#include "Core/Globals.h"
 #include "Match/Player.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
@@ -20,6 +21,7 @@ namespace {
 class GameBoardDiceTest : public BoardFixture {
 protected:
     void TearDown() override {
+        Globals::unseedUniformRand();
         UserController::reset();
         BoardFixture::TearDown();
     }
@@ -88,6 +90,7 @@ TEST_F(GameBoardDiceTest, TheLocalDiceGivesOneToSixWithSixTwiceAsOften) {
     Player* red = game->getActivePlayer();
     ui::Button* button = board->getDiceButton(Color::RED);
     std::map<int, int> seen;
+    Globals::seedUniformRand(4242);  // the same draws every run
     const int draws = 1400;
     for (int i = 0; i < draws; ++i) {
         board->onButtonClicked(button, ViewUtils::kClicked);  // as a bot presses it
@@ -197,6 +200,28 @@ TEST_F(GameBoardDiceTest, TheStripShowsTheFirstFiveUnspentNumbers) {
     EXPECT_FALSE(at("redPlayer/rolledNumbers")->isVisible());
 }
 
+TEST_F(GameBoardDiceTest, EachSlotOfTheStripThatExistsTakesTheNextNumber) {
+    makeBoard();
+    ActiveGame* game = makeGame(Mode::BOTS);
+    Player* red = game->getActivePlayer();
+    at("redPlayer/rolledNumbers/roll2")->removeFromParent();
+    for (int n : {6, 6, 3}) red->updateRolledNumbers(n, false);
+    board->updateRolledNumber(red);
+    const struct {
+        const char* slot;
+        int face;  // 0: hidden
+    } expected[] = {{"roll1", 6}, {"roll3", 6}, {"roll4", 3}, {"roll5", 0}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.slot);
+        auto* slot = dynamic_cast<Sprite*>(at(std::string("redPlayer/rolledNumbers/") + e.slot));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->isVisible(), e.face != 0);
+        if (e.face != 0) {
+            EXPECT_EQ(slot->getSpriteFrame(), frame("dice/red" + std::to_string(e.face) + ".png"));
+        }
+    }
+}
+
 TEST_F(GameBoardDiceTest, UndoOfferChargesExactlyItsPriceAndAnswersTheServer) {
     makeBoard(Mode::ONLINE);
     ActiveGame* game = makeGame(Mode::ONLINE);
@@ -264,6 +289,14 @@ TEST_F(GameBoardDiceTest, AnUndoOfferLeftOpenAfterItsTurnTakesNoGems) {
     game->setActivePlayerIndex(Color::RED);
     ASSERT_EQ(tap("undoDiceRoll/base/view1/yesBtn"), InputInjector::TapResult::TAPPED);
     EXPECT_EQ(user->getPotions(), 50);
+    EXPECT_FALSE(at("undoDiceRoll")->isVisible());
+
+    // In its turn, but without a price (none configured): nothing is given away.
+    game->getActivePlayer()->setPlayerState(PLAYER_DICE_ROLL);
+    board->showUndoDiceRoll(Color::RED, 6, -1, "undo?");
+    ASSERT_EQ(tap("undoDiceRoll/base/view1/yesBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(user->getPotions(), 50);
+    EXPECT_TRUE(eventsNamed(Events::EVENT_UNDO_RESPONSE).empty());
     EXPECT_FALSE(at("undoDiceRoll")->isVisible());
 }
 

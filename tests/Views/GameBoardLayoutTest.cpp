@@ -448,6 +448,10 @@ TEST_F(GameBoardLayoutTest, PlayerInfoFillsThePanelAndKeepsTheAddressQueryOutOfT
     CrashlyticsContext context{};
     context.log = [](CrashlyticsContext*, const char* line) { lines.emplace_back(line); };
     Globals::crashlytics_global_context = &context;
+    // The log goes back to none however the test ends.
+    struct Unhook {
+        ~Unhook() { Globals::crashlytics_global_context = nullptr; }
+    } unhook;
 
     makeBoard();
     ActiveGame* game = makeGame(Mode::ONLINE);
@@ -463,13 +467,30 @@ TEST_F(GameBoardLayoutTest, PlayerInfoFillsThePanelAndKeepsTheAddressQueryOutOfT
     EXPECT_TRUE(at("bluePlayer/giftButton")->isVisible());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Game Loading profile: https://pics.example.com/u/7.png");
+    // Only scheme, host and path reach the log: no user-info either.
+    const struct {
+        const char* address;
+        const char* logged;
+    } addresses[] = {
+        {"https://u:s3cret@127.0.0.1:9/u/7.png?token=x#f", "https://127.0.0.1:9/u/7.png"},
+        {"http://token@127.0.0.1:9/a@b.png", "http://127.0.0.1:9/a@b.png"},
+        {"https://127.0.0.1:9/u/8.png", "https://127.0.0.1:9/u/8.png"},
+    };
+    for (const auto& a : addresses) {
+        lines.clear();
+        blue->setProfilePicPath(a.address);
+        board->setPlayerInfo(blue);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], std::string("Game Loading profile: ") + a.logged);
+    }
+    lines.clear();
 
     // The user's own panel offers no gifts; no picture path, no download and no breadcrumb.
     Player* red = game->getPlayerByColor(Color::RED);
     red->setPlayerType(PLAYER_USER);
     board->setPlayerInfo(red);
     EXPECT_FALSE(at("redPlayer/giftButton")->isVisible());
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines.empty());
     Globals::crashlytics_global_context = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "BoardTestSupport.h"
 #include "Core/Globals.h"
@@ -178,21 +179,33 @@ TEST_F(GameBoardStatusTest, ThrownGiftFliesFromSenderToReceiverThenGoes) {
     Node* from = at("redPlayer/gift");
     Node* to = at("yellowPlayer/gift");
     const std::size_t before = board->getChildrenCount();
-    board->giftSendAnimation(Color::RED, Color::YELLOW, "rose");
-    ASSERT_EQ(board->getChildrenCount(), before + 1);
-    Sprite* sprite = nullptr;
+    // Of the shipped gifts the rose ("1") pulses on its way, the coffee ("2") does not.
+    board->giftSendAnimation(Color::RED, Color::YELLOW, "1");
+    board->giftSendAnimation(Color::RED, Color::YELLOW, "2");
+    ASSERT_EQ(board->getChildrenCount(), before + 2);
+    std::vector<Sprite*> flying;
     for (Node* n : board->getChildren()) {
-        if (n->getLocalZOrder() == 0 && dynamic_cast<Sprite*>(n) && n->getName().empty()) sprite = dynamic_cast<Sprite*>(n);
+        if (n->getLocalZOrder() == 0 && dynamic_cast<Sprite*>(n) && n->getName().empty()) {
+            flying.push_back(dynamic_cast<Sprite*>(n));
+        }
     }
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getPosition(), from->convertToWorldSpace(from->getPosition()));
-    runFrames(16, 0.1f);
-    EXPECT_EQ(sprite->getPosition(), to->convertToWorldSpace(to->getPosition()));
+    ASSERT_EQ(flying.size(), 2u);
+    Sprite* pulsing = flying[0];
+    Sprite* plain = flying[1];
+    for (Sprite* s : flying) EXPECT_EQ(s->getPosition(), from->convertToWorldSpace(from->getPosition()));
+    runFrames(1, 0.f);
+    runFrames(5, 0.1f);
+    EXPECT_NEAR(pulsing->getScale(), 1.1f, 1e-3);
+    EXPECT_FLOAT_EQ(plain->getScale(), 1.f);
+    runFrames(5, 0.1f);
+    EXPECT_NEAR(pulsing->getScale(), 0.9f, 1e-3);
+    runFrames(5, 0.1f);
+    for (Sprite* s : flying) EXPECT_EQ(s->getPosition(), to->convertToWorldSpace(to->getPosition()));
     runFrames(100, 0.1f);
     EXPECT_EQ(board->getChildrenCount(), before);
 
     board->giftSendAnimation(Color::RED, Color::YELLOW, "no-such-gift");
-    board->giftSendAnimation(Color::RED, 9, "rose");
+    board->giftSendAnimation(Color::RED, 9, "1");
     EXPECT_EQ(board->getChildrenCount(), before);
 }
 

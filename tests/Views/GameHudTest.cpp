@@ -20,6 +20,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Text.h"
 #include "support/ConfigFolder.h"
+#include "support/SettingsGuard.h"
 #include "support/UiFixture.h"
 
 using namespace engine;
@@ -91,6 +92,8 @@ protected:
     test_support::ConfigFolder configs;  // the shipped configuration
     PageExtra extra;
     RefPtr<GameHud> hud;
+    // The player's switches (chat above all) come back as they were.
+    test_support::SettingsGuard settings;
 };
 
 TEST_F(GameHudTest, ThePrizeBoxShowsTheLayoutOfTheTableAndItsPrizesForTwoSeconds) {
