@@ -544,8 +544,8 @@ void BoardPageBase::wobbleImage(LudoColor color) {
 
 void BoardPageBase::updateRolledNumber(Player* player) {
     if (!player) return;
-    // Slot k stands for the k-th number, so a missing slot drops its number.
-    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, looks.namesWithHearts, false,
+    // Each slot that exists takes the next number: a missing slot passes its number on.
+    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, looks.namesWithHearts, true,
                                   looks.namesHideWithoutStrip);
 }
 
