@@ -84,9 +84,9 @@ void Widget::onExit() {
 // --- focus
 
 void Widget::setFocused(bool focused) {
+    if (!focused && !_focused) return;
     RefPtr<Widget> hold(this);
     if (!focused) {
-        if (!_focused) return;
         _focused = false;
         forgetFocused(this);
         onFocusChanged(false);
