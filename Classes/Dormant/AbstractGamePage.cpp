@@ -1,6 +1,9 @@
 #include "Dormant/AbstractGamePage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "Bridges/SoundController.h"
 #include "Core/Globals.h"
@@ -192,8 +195,14 @@ void AbstractGamePage::setKillView(Node* container, const std::map<LudoColor, Va
                                    const ValueMap& payload) {
     Node* board = getBoardNode();
     if (!board) return;
+    // Newest victim first: the occupants come in name order, so the newest has the colour name
+    // that sorts last.
+    std::vector<std::pair<LudoColor, Value>> newestFirst(victims.begin(), victims.end());
+    std::stable_sort(newestFirst.begin(), newestFirst.end(), [](const auto& a, const auto& b) {
+        return ViewUtils::getLudoColorAsString(a.first) > ViewUtils::getLudoColorAsString(b.first);
+    });
     int slot = 0;
-    for (const auto& [color, name] : victims) {
+    for (const auto& [color, name] : newestFirst) {
         ++slot;
         const std::string victim = name.asString();
         Node* token = child(board, victim);

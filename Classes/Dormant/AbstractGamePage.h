@@ -52,8 +52,9 @@ public:
     using BoardPageBase::updateAllPieces;
     // Every token placed from the players' pieces, each stopping every action first.
     void updateAllPieces(const std::map<LudoColor, Player*>& players);
-    // Fills the container's "killButtonColor" + 1, 2, ... with the victims in colour order; a
-    // tap on one captures that victim. The caller shows the container.
+    // Fills the container's "killButtonColor" + 1, 2, ... with the victims newest first (the
+    // colour whose name sorts last first); a tap on one captures that victim. The caller shows
+    // the container.
     void setKillView(engine::Node* container, const std::map<LudoColor, engine::Value>& victims,
                      const engine::ValueMap& payload);
 

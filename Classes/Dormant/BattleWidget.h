@@ -8,10 +8,13 @@
 
 // A root-node class for scene files that name their callbacks: it resolves "onTouch",
 // "onClick" and "onEvent" (by exact name, each only as its own kind) to handlers that do
-// nothing. Register it with SceneLoader::registerNodeClass<BattleWidget>("BattleWidget").
+// nothing. The game registers it with the scene loader at launch, under kClassName.
 class BattleWidget : public engine::Node, public engine::SceneCallbackResolver {
 public:
     ENGINE_CREATE_FUNC(BattleWidget)
+
+    // The "class" a scene file names it by.
+    static constexpr const char* kClassName = "BattleWidget";
 
     engine::ui::Widget::TouchCallback onLocateTouchCallback(const std::string& callbackName) override;
     engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;

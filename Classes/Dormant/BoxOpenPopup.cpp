@@ -127,6 +127,9 @@ void BoxOpenPopup::onChestTap() {
             shrink->setTag(kShrinkTag);
             chestNode->runAction(shrink);
         }
+        // Reopened before the answer: a second request would spend a second box, and its answer
+        // would overwrite the first one's reward.
+        if (requestOut) return;
         if (GetBoxPkt* request = GetBoxPkt::createPacket(engine::ValueMap())) {
             NetworkController::sharedController()->send(ROUTE_HEADER::USER, request->getType(), request->serialize());
             requestOut = true;

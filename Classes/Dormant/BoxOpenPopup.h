@@ -27,7 +27,8 @@ inline constexpr int XP = 3;
 //
 // Cached by PopupController, so amounts and what is left to reveal survive a close. An answer
 // that arrives while the popup is closed with its request out is kept, and the next showing
-// reveals it instead of asking again (the server spends a box per request). UI thread only.
+// reveals it instead of asking again (the server spends a box per request); a showing while the
+// request is still out sends nothing new and waits for its answer. UI thread only.
 class BoxOpenPopup : public PopupLayer {
 public:
     ENGINE_CREATE_FUNC(BoxOpenPopup)

@@ -57,7 +57,8 @@ void MultiplayerHud::updateFinalCounter(float userTime, float oppTime) {
     const std::pair<ui::Text*, float> counters[] = {{userFinalCounter, userTime}, {oppFinalCounter, oppTime}};
     for (const auto& [counter, t] : counters) {
         if (!(t == t) || t < static_cast<float>(std::numeric_limits<int>::min())) continue;
-        const int c = t > 10.f ? 11 : static_cast<int>(t);
+        // Truncated; from 11 on nothing shows, which also keeps the cast in range.
+        const int c = t >= 11.f ? 11 : static_cast<int>(t);
         if (c > 10 || !(t < static_cast<float>(c) + 0.5f)) continue;
         if (std::atoi(counter->getString().c_str()) == c) continue;
         counter->setScaleY(0.f);

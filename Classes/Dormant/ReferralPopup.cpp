@@ -224,8 +224,9 @@ void ReferralPopup::onButtonClicked(engine::ui::Widget* button, CustomButtonEven
     if (!button) return;
     const std::string name = button->getName();
     if (name == kRedeemNow) {
-        // The engine keeps no widget focus: the field takes the keyboard when tapped.
         toggleDisplay(true);
+        // The focused field takes the keyboard, as a tap on it would.
+        if (codeField) codeField->setFocused(true);
     } else if (name == kBackBtn) {
         togglePopupPosition(false);
         toggleDisplay(false);

@@ -116,14 +116,23 @@ void SinglePlayerHud::introAnim() {
 
 void SinglePlayerHud::showFTUETimerMsg(const std::string& text, bool animate) {
     if (!commentBlock) return;
+    // The message before is still sliding in or waiting: its hide would cut this one short and
+    // its place is not the resting one.
+    if (commentBlock->getActionByTag(kCommentSequenceTag)) {
+        commentBlock->stopActionByTag(kCommentSequenceTag);
+        commentBlock->setPosition(commentRest);
+    }
     if (auto* comment = dynamic_cast<ui::Text*>(commentBlock->getChildByName("comment"))) comment->setString(text);
     commentBlock->setVisible(true);
     if (!animate) return;
-    const Vec2 p = commentBlock->getPosition();
-    commentBlock->setPosition(Vec2(p.x + 50.f, p.y));
+    commentRest = commentBlock->getPosition();
+    commentBlock->setPosition(Vec2(commentRest.x + 50.f, commentRest.y));
     Node* block = commentBlock;
-    commentBlock->runAction(Sequence::create(
-        {MoveTo::create(0.25f, p), DelayTime::create(2.f), CallFunc::create([block]() { block->setVisible(false); })}));
+    Action* sequence = Sequence::create({MoveTo::create(0.25f, commentRest), DelayTime::create(2.f),
+                                         CallFunc::create([block]() { block->setVisible(false); })});
+    if (!sequence) return;
+    sequence->setTag(kCommentSequenceTag);
+    commentBlock->runAction(sequence);
 }
 
 void SinglePlayerHud::hideFTUETimerMsg() {

@@ -49,6 +49,8 @@ public:
 
     static constexpr int kTimeBarOrder = 9;
     static constexpr int kCommentOrder = 10;
+    // The comment bubble's slide, wait and hide.
+    static constexpr int kCommentSequenceTag = 1;
 
 protected:
     engine::ui::Text* pointText = nullptr;
@@ -59,5 +61,7 @@ protected:
     engine::Node* pointIncrease = nullptr;
     engine::ui::Text* wordCountText = nullptr;
     engine::Node* commentBlock = nullptr;
+    // Where the bubble rests while a message slides in.
+    engine::Vec2 commentRest;
     int lastWholeSecond = 0;
 };

@@ -1,6 +1,7 @@
 #include "Dormant/ViralController.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "Bridges/AlertViewInterface.h"
 #include "Core/Constants.h"
@@ -12,7 +13,14 @@ namespace {
 constexpr std::int64_t kPromptGap = 2 * static_cast<std::int64_t>(TimeUnits::ONE_DAY);
 constexpr std::int64_t kAgreedPause = 30 * static_cast<std::int64_t>(TimeUnits::ONE_DAY);
 
+ViralController::PromptHost& promptHost() {
+    static ViralController::PromptHost host;
+    return host;
+}
+
 }  // namespace
+
+void ViralController::setPromptHost(PromptHost host) { promptHost() = std::move(host); }
 
 void ViralController::checkRateUsDialog() {
     if (triggerCount < kTriggersNeeded) return;
@@ -25,7 +33,11 @@ void ViralController::checkRateUsDialog() {
 }
 
 void ViralController::openRateUsDialog() {
-    AlertViewInterface::getInstance()->showRateUsDialog();
+    if (promptHost()) {
+        promptHost()();
+    } else {
+        AlertViewInterface::getInstance()->showRateUsDialog();
+    }
     promptOpen = true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Core/Singleton.h"
 #include "engine/2d/Node.h"
 
@@ -15,6 +17,11 @@ public:
 
     // Trigger moments before a prompt may come.
     static constexpr int kTriggersNeeded = 2;
+
+    // Where a due prompt goes: the host's rating dialog (AlertViewInterface::showRateUsDialog)
+    // unless replaced; null puts the host's back. Kept for the process, across instances.
+    using PromptHost = std::function<void()>;
+    static void setPromptHost(PromptHost host);
 
     void updateRateUsTriggerIndex() { ++triggerCount; }
     // Shows the prompt when it is due, storing the time of showing.

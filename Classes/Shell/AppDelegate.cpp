@@ -4,6 +4,7 @@
 #include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "Core/PWEventPublisher.h"
+#include "Dormant/BattleWidget.h"
 #include "Match/BoardController.h"
 #include "Shell/SceneController.h"
 #include "Shell/SplashScene.h"
@@ -13,6 +14,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Window.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/SceneLoader.h"
 
 using namespace engine;
 
@@ -82,6 +84,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (search.setsScale) director->setContentScaleFactor(search.scale);
     engine::FileUtils::getInstance()->setSearchPaths(search.paths);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(engine::SpriteFrameCache::ALL_SHEETS);
+    // The game's own node classes that scene files may name.
+    engine::SceneLoader::registerNodeClass<BattleWidget>(BattleWidget::kClassName);
 
     director->runWithScene(SplashScene::createScene());
     return true;

@@ -346,7 +346,7 @@ void SaanpSeedhiPage::setRollAndNameView(Node* panel, bool showName) {
 void SaanpSeedhiPage::updateRolledNumber(Player* player) {
     if (!player) return;
     // A missing sprite takes no number; without the strip the names stay.
-    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, true, true, false);
+    BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, true, false);
 }
 
 void SaanpSeedhiPage::wobbleImage(LudoColor color) { BoardViews::wobbleImage(getPlayerNode(color)); }

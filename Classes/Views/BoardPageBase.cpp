@@ -544,8 +544,9 @@ void BoardPageBase::wobbleImage(LudoColor color) {
 
 void BoardPageBase::updateRolledNumber(Player* player) {
     if (!player) return;
+    // Each slot that exists takes the next number: a missing slot passes its number on.
     BoardViews::showRolledNumbers(getPlayerNode(player->getPlayerColor()), player, looks.namesWithHearts,
-                                  looks.packedNumbers, looks.namesHideWithoutStrip);
+                                  looks.namesHideWithoutStrip);
 }
 
 // --- tokens

@@ -169,8 +169,6 @@ protected:
         bool settleTokensOnTurn = true;         // rotating stops a token's selection bounce
         bool callbackNeedsOkButton = false;     // the centre message keeps a callback only with "loudOkBtn"
         bool namesHideWithoutStrip = true;      // rolled numbers hide the names even without a strip
-        bool packedNumbers = false;             // each existing strip slot takes the next number (a missing
-                                                // slot drops none); else slot k stands for the k-th number
         bool tintTimer = true;                  // a timer ring turns red under 20 percent
         bool giftsInPassAndPlay = false;        // gift buttons show in pass-and-play too
         bool logPictureCallback = true;         // the picture's arrival is logged too

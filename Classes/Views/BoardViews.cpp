@@ -209,7 +209,7 @@ void setPanelActive(Node* panel, ProgressTimer* ring, bool active, bool canRoll,
     setRollAndNameView(panel, true, withHearts);
 }
 
-void showRolledNumbers(Node* panel, Player* player, bool withHearts, bool packed, bool hideNamesWithoutStrip) {
+void showRolledNumbers(Node* panel, Player* player, bool withHearts, bool hideNamesWithoutStrip) {
     if (!panel || !player) return;
     if (player->isRolledNumberEmpty()) {
         setRollAndNameView(panel, true, withHearts);
@@ -223,7 +223,6 @@ void showRolledNumbers(Node* panel, Player* player, bool withHearts, bool packed
         bool shown = false;
         for (int k = 1; k <= 5; ++k) {
             auto* slot = childAs<Sprite>(strip, "roll" + std::to_string(k));
-            if (!packed) next = static_cast<std::size_t>(k - 1);
             if (!slot) continue;
             if (next < numbers.size()) {
                 showFrame(slot, diceFace(color, numbers[next].asInt()));

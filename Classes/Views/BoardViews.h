@@ -120,10 +120,9 @@ engine::ProgressTimer* ringOf(const std::map<LudoColor, engine::ProgressTimer*>&
 // active; the ring shown when active; the names shown.
 void setPanelActive(engine::Node* panel, engine::ProgressTimer* ring, bool active, bool canRoll, bool withHearts);
 // The player's unspent numbers as dice in the panel's "rolledNumbers" strip ("roll1" to
-// "roll5", the rest hidden) in place of the names; without numbers the names. packed: a slot
-// missing from the strip takes no number (the rest close up), else slot k stands for the k-th
-// number. A panel without the strip hides its names only with hideNamesWithoutStrip.
-void showRolledNumbers(engine::Node* panel, Player* player, bool withHearts, bool packed, bool hideNamesWithoutStrip);
+// "roll5", the rest hidden) in place of the names; without numbers the names. A slot
+// missing from the strip takes no number (the rest close up). A panel without the strip hides its names only with hideNamesWithoutStrip.
+void showRolledNumbers(engine::Node* panel, Player* player, bool withHearts, bool hideNamesWithoutStrip);
 // The turn arrows root/"turn1" to "turn4": all hidden with hide, else only the colour's, at its
 // place on a board turned to rotation, bouncing by bounce (inwards for rotation and the seat
 // after it).

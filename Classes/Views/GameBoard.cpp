@@ -51,8 +51,6 @@ void countActivity(const std::string& group, const std::string& s1, const std::s
 }  // namespace
 
 GameBoard::GameBoard() {
-    // Each slot of the strip that exists takes the next unspent number, so none is lost to a gap.
-    looks.packedNumbers = true;
     initListeners();
 }
 

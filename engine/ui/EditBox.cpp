@@ -100,7 +100,15 @@ void EditBox::onExit() {
 void EditBox::handleRelease() {
     RefPtr<EditBox> hold(this);
     Widget::handleRelease();
-    if (isRunning()) openKeyboard();
+    if (isRunning()) setFocused(true);
+}
+
+void EditBox::onFocusChanged(bool focused) {
+    if (!focused) {
+        closeKeyboard();
+    } else if (isRunning()) {
+        openKeyboard();
+    }
 }
 
 void EditBox::keyboardDidAttach() {

@@ -23,8 +23,9 @@ public:
     virtual void editBoxReturn(EditBox* editBox) = 0;
 };
 
-// A text input over a nine-patch background. A tap on the box (or openKeyboard) starts
-// editing: the delegate hears editBoxEditingDidBegin; each character typed or deleted gives
+// A text input over a nine-patch background. A tap on the box (or openKeyboard, or the focus)
+// starts editing; a tap also gives it the focus, and losing the focus closes the keyboard. The
+// delegate hears editBoxEditingDidBegin; each character typed or deleted gives
 // editBoxTextChanged with the whole new text; the return key ends editing, giving
 // editBoxEditingDidEnd and then editBoxReturn (in the multi-line mode ANY it types a line
 // break instead). Losing the keyboard any other way (closeKeyboard, another field, the box
@@ -111,6 +112,7 @@ public:
 
 protected:
     void handleRelease() override;
+    void onFocusChanged(bool focused) override;
     Widget* createEmptyCopy() override { return EditBox::create(); }
     void copyKindProperties(Widget* model) override;
     void copyChildrenFrom(Widget* model) override;

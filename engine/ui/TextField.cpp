@@ -99,7 +99,20 @@ void TextField::onExit() {
 void TextField::handleRelease() {
     RefPtr<TextField> hold(this);
     Widget::handleRelease();
-    if (isRunning()) attachWithIME();
+    if (isRunning()) setFocused(true);
+}
+
+void TextField::onFocusChanged(bool focused) {
+    if (!focused) {
+        detachWithIME();
+    } else if (isRunning()) {
+        attachWithIME();
+    }
+}
+
+void TextField::didNotSelectSelf() {
+    setFocused(false);
+    detachWithIME();
 }
 
 void TextField::fire(EventType type) {

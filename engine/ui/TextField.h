@@ -9,7 +9,8 @@
 namespace engine {
 namespace ui {
 
-// A one-line text input. A tap on the field (or attachWithIME) gives it the keyboard; typing
+// A one-line text input. A tap on the field (or attachWithIME, or the focus) gives it the
+// keyboard; a tap also gives it the focus, and losing the focus lets the keyboard go. Typing
 // inserts, the keyboard's delete removes the last character, the return key (or detachWithIME,
 // didNotSelectSelf, another field taking the keyboard, the field leaving the screen) lets the
 // keyboard go. Each reports to the listener: ATTACH_WITH_IME (0), DETACH_WITH_IME (1),
@@ -60,8 +61,8 @@ public:
     bool attachWithIME();
     void detachWithIME();
     bool isAttachedWithIME() const;
-    // Another widget was chosen: the field lets the keyboard go.
-    void didNotSelectSelf() { detachWithIME(); }
+    // Another widget was chosen: the field lets the focus and the keyboard go.
+    void didNotSelectSelf();
 
     // As for texts: the size follows the text (the placeholder while empty) unless fixed.
     void setSizeFollowsText(bool follows);
@@ -80,6 +81,7 @@ public:
 
 protected:
     void handleRelease() override;
+    void onFocusChanged(bool focused) override;
     Widget* createEmptyCopy() override { return TextField::create(); }
     void copyKindProperties(Widget* model) override;
 

@@ -1,9 +1,12 @@
 #include "engine/ui/Widget.h"
 
+#include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/base/Log.h"
@@ -12,9 +15,27 @@
 namespace engine {
 namespace ui {
 
+namespace {
+
+// The focused widgets, one per scene at most. Not owning: a widget leaves the list when it
+// loses the focus or is destroyed.
+std::vector<Widget*>& focusedWidgets() {
+    static std::vector<Widget*> widgets;
+    return widgets;
+}
+
+void forgetFocused(Widget* widget) {
+    std::vector<Widget*>& widgets = focusedWidgets();
+    widgets.erase(std::remove(widgets.begin(), widgets.end(), widget), widgets.end());
+}
+
+}  // namespace
+
 Widget::Widget() = default;
 
-Widget::~Widget() = default;
+Widget::~Widget() {
+    if (_focused) forgetFocused(this);
+}
 
 bool Widget::init() {
     if (!Node::init()) return false;
@@ -53,9 +74,45 @@ void Widget::setSwallowTouches(bool swallow) {
 }
 
 void Widget::onExit() {
-    // A touch held while the widget leaves the screen never reaches it again.
+    RefPtr<Widget> hold(this);
+    // A touch held while the widget leaves the screen never reaches it again, nor does the focus.
     stopTracking();
+    setFocused(false);
     Node::onExit();
+}
+
+// --- focus
+
+void Widget::setFocused(bool focused) {
+    if (!focused && !_focused) return;
+    RefPtr<Widget> hold(this);
+    if (!focused) {
+        _focused = false;
+        forgetFocused(this);
+        onFocusChanged(false);
+        return;
+    }
+    const Scene* scene = getScene();
+    if (!scene) return;
+    // Held: a widget that loses the focus may remove the others from the scene.
+    std::vector<RefPtr<Widget>> others;
+    for (Widget* widget : focusedWidgets()) {
+        if (widget != this && widget->getScene() == scene) others.emplace_back(widget);
+    }
+    for (const RefPtr<Widget>& other : others) other->setFocused(false);
+    if (!_focused) {
+        _focused = true;
+        focusedWidgets().push_back(this);
+    }
+    onFocusChanged(true);
+}
+
+Widget* Widget::getFocusedWidget(const Scene* scene) {
+    if (!scene) return nullptr;
+    for (Widget* widget : focusedWidgets()) {
+        if (widget->getScene() == scene) return widget;
+    }
+    return nullptr;
 }
 
 // --- state and look

@@ -7,6 +7,9 @@
 #include "engine/base/EventListenerTouch.h"
 
 namespace engine {
+
+class Scene;
+
 namespace ui {
 
 // Base of the touchable widgets.
@@ -22,6 +25,12 @@ namespace ui {
 //
 // A widget follows one finger at a time. Callbacks may remove or destroy the widget: it keeps
 // itself alive until the handler returns.
+//
+// Focus: a scene has at most one focused widget. Focusing a widget takes the focus from the
+// one its scene had; a widget outside any scene cannot take it; a widget loses it when it
+// leaves the screen or is destroyed. Focusing the focused widget again applies the focus
+// again (a text input that let its keyboard go takes it back). Text inputs take the keyboard
+// with the focus, as a tap on them does, and a tap on one gives it the focus.
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
@@ -52,6 +61,11 @@ public:
     // Pressed look while a claimed touch is inside.
     virtual void setHighlighted(bool highlighted);
     bool isHighlighted() const { return _highlighted; }
+
+    void setFocused(bool focused);
+    bool isFocused() const { return _focused; }
+    // The scene's focused widget, or null.
+    static Widget* getFocusedWidget(const Scene* scene);
 
     // One of each; a later one replaces the earlier.
     void addTouchEventListener(const TouchCallback& callback) { _touchCallback = callback; }
@@ -101,6 +115,10 @@ protected:
     virtual void handleRelease();  // ENDED, then the click callback
     virtual void handleCancel();
 
+    // The widget took (true) or lost (false) the focus; it may already be gone from the list
+    // of focused widgets, and the handler may change the focus again.
+    virtual void onFocusChanged(bool focused) {}
+
     // Look changes; kinds show the matching picture.
     virtual void showNormal() {}
     virtual void showPressed() {}
@@ -129,6 +147,7 @@ private:
     bool _enabled = true;
     bool _bright = true;
     bool _highlighted = false;
+    bool _focused = false;
     bool _tracking = false;
     int _trackedTouchId = 0;
     int _actionTag = 0;

@@ -121,14 +121,15 @@ TEST_F(GamePageCaptureTest, TheVictimViewOffersEachVictimInItsColourAndATapCaptu
     EXPECT_EQ(first->getNormalTextureName(), "roundbtnalizarin.9.png");
     EXPECT_EQ(nodeAs<ui::Text>("killtooltip/killButtonColor1/name")->getString(), "");
 
-    page->tokenFields[piece(Color::YELLOW, 2)] = 5;
+    page->tokenFields[piece(Color::RED, 3)] = 5;
+    // Newest victim first: the colour whose name sorts last.
     page->setKillView(container,
                       {{Color::RED, Value(piece(Color::RED, 3))},
                        {Color::YELLOW, Value(piece(Color::YELLOW, 2))},
                        {Color::BLUE, Value(piece(Color::BLUE, 4))}},
                       move);
     const std::vector<std::pair<std::string, std::string>> shown = {
-        {"roundbtnalizarin.9.png", "RED"}, {"roundbtnyellow.9.png", "YELLOW"}, {"roundbtnblue.9.png", "BLUE"}};
+        {"roundbtnyellow.9.png", "YELLOW"}, {"roundbtnalizarin.9.png", "RED"}, {"roundbtnblue.9.png", "BLUE"}};
     for (int a = 1; a <= 3; ++a) {
         const std::string path = "killtooltip/killButtonColor" + std::to_string(a);
         auto* button = nodeAs<ui::Button>(path);
@@ -142,8 +143,25 @@ TEST_F(GamePageCaptureTest, TheVictimViewOffersEachVictimInItsColourAndATapCaptu
     ASSERT_EQ(tapPage("killtooltip/killButtonColor2"), InputInjector::TapResult::TAPPED);
     const auto kills = payloads(Events::EVENT_PIECE_KILLED);
     ASSERT_EQ(kills.size(), 1u);
-    EXPECT_EQ(kills[0].at("killedcolor").asInt(), Color::YELLOW);
-    EXPECT_EQ(kills[0].at("killedindex").asInt(), 2);
+    EXPECT_EQ(kills[0].at("killedcolor").asInt(), Color::RED);
+    EXPECT_EQ(kills[0].at("killedindex").asInt(), 3);
     EXPECT_EQ(kills[0].at("final").asInt(), 5);
-    EXPECT_EQ(page->tokenFields.count(piece(Color::YELLOW, 2)), 0u);
+    EXPECT_EQ(page->tokenFields.count(piece(Color::RED, 3)), 0u);
+
+    // Red and yellow: yellow takes the first button, green and red the first two of three.
+    struct Case {
+        std::vector<LudoColor> victims;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : std::vector<Case>{{{Color::RED, Color::YELLOW}, {"YELLOW", "RED"}},
+                                           {{Color::BLUE, Color::GREEN, Color::RED}, {"RED", "GREEN", "BLUE"}}}) {
+        std::map<LudoColor, Value> victims;
+        for (LudoColor v : c.victims) victims[v] = Value(piece(v, 1));
+        page->setKillView(container, victims, move);
+        for (std::size_t a = 0; a < c.names.size(); ++a) {
+            EXPECT_EQ(nodeAs<ui::Text>("killtooltip/killButtonColor" + std::to_string(a + 1) + "/name")->getString(),
+                      c.names[a])
+                << a;
+        }
+    }
 }

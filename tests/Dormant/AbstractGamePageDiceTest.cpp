@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AbstractGamePageSupport.h"
@@ -322,6 +323,24 @@ TEST_F(GamePageDiceTest, RolledNumbersShowUpToFiveInPlaceOfTheName) {
             if (j <= c.shown) {
                 EXPECT_EQ(slot->getSpriteFrame(), frame("dice/green" + std::to_string(c.numbers[j - 1]) + ".png"));
             }
+        }
+    }
+}
+
+TEST_F(GamePageDiceTest, AMissingSlotPassesItsNumberToTheNextSlot) {
+    useSceneWithout({"greenPlayer/rolledNumbers/roll2"});
+    makePage();
+    Player* green = makeGame(Mode::BOTS)->getPlayerByColor(Color::GREEN);
+    for (int n : {6, 3, 2}) green->updateRolledNumbers(n, false);
+    page->updateRolledNumber(green);
+    ASSERT_EQ(node("greenPlayer/rolledNumbers/roll2"), nullptr);
+    const std::vector<std::pair<int, int>> slots = {{1, 6}, {3, 3}, {4, 2}, {5, 0}};  // 0: hidden
+    for (const auto& [j, number] : slots) {
+        auto* slot = nodeAs<Sprite>("greenPlayer/rolledNumbers/roll" + std::to_string(j));
+        ASSERT_NE(slot, nullptr) << j;
+        EXPECT_EQ(slot->isVisible(), number != 0) << j;
+        if (number != 0) {
+            EXPECT_EQ(slot->getSpriteFrame(), frame("dice/green" + std::to_string(number) + ".png")) << j;
         }
     }
 }

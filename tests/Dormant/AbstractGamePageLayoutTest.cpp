@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,16 @@ struct NodeState {
 class GamePageLayoutTest : public GamePageFixture {
 protected:
     static std::string counted() { return StatsController::sharedController()->serializeCounterQueue(); }
-    static std::string sceneCount() { return "|scene,1,AbstractGamePage,,,,," + std::to_string(Globals::secondNow()); }
+    // The page's count, made at the given second.
+    static std::string sceneCount(std::int64_t second) {
+        return "|scene,1,AbstractGamePage,,,,," + std::to_string(second);
+    }
 };
 
 }  // namespace
 
 TEST_F(GamePageLayoutTest, SetUpLeavesEveryNamedNodeInItsState) {
+    const std::int64_t madeAt = Globals::secondNow();
     makePage();
     ASSERT_NE(page->rootNode, nullptr);
     EXPECT_EQ(node("sceneImage"), nullptr);
@@ -183,7 +188,7 @@ TEST_F(GamePageLayoutTest, SetUpLeavesEveryNamedNodeInItsState) {
     EXPECT_EQ(page->myColor, Color::RED);
     EXPECT_EQ(page->selectedToken, -1);
     EXPECT_TRUE(page->tokenFields.empty());
-    EXPECT_EQ(counted(), sceneCount());
+    EXPECT_EQ(counted(), sceneCount(madeAt));
 
     page->displayMatching();
     EXPECT_FALSE(page->rootNode->isVisible());
@@ -222,6 +227,7 @@ TEST_F(GamePageLayoutTest, WithoutItsSceneOnlyTheCountHappensAndEveryCallIsHarml
     FileUtils* files = FileUtils::getInstance();
     const std::string resources = files->getResourceRoot();
     files->setResourceRoot(empty.path().string());
+    const std::int64_t madeAt = Globals::secondNow();
     makePage();
     files->setResourceRoot(resources);
 
@@ -229,7 +235,7 @@ TEST_F(GamePageLayoutTest, WithoutItsSceneOnlyTheCountHappensAndEveryCallIsHarml
     EXPECT_EQ(page->getChildrenCount(), 0u);
     EXPECT_FALSE(page->gameHud);
     EXPECT_EQ(page->chatLayer, nullptr);
-    EXPECT_EQ(counted(), sceneCount());
+    EXPECT_EQ(counted(), sceneCount(madeAt));
 
     ActiveGame* game = makeGame(Mode::BOTS);
     Player* red = game->getPlayerByColor(Color::RED);
@@ -450,10 +456,6 @@ protected:
     void SetUp() override {
         GamePageLayoutTest::SetUp();
         server.setAnswer("/p.png", answer(0));
-    }
-    void TearDown() override {
-        GamePageLayoutTest::TearDown();
-        HttpClient::destroyInstance();
     }
     static test_support::HttpTestServer::Answer answer(int delayMs) {
         test_support::HttpTestServer::Answer picture;

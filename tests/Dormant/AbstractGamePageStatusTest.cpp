@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "AbstractGamePageSupport.h"
 #include "Core/Constants.h"
+#include "Popups/PopupLayer.h"
 #include "Match/Player.h"
 #include "Shell/SceneController.h"
 #include "Views/ChatLayer.h"
 #include "engine/2d/ParticleSystem.h"
+#include "engine/ui/NodePath.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -28,6 +31,13 @@ protected:
     }
     // The popup stack on screen, so that its buttons take taps.
     void showPopups() { scene->addChild(PopupController::sharedController()->getBaseLayer(), 99); }
+    // The text at the name path in the top popup.
+    static std::string topPopupText(const std::string& path) {
+        PopupController* popups = PopupController::sharedController();
+        PopupLayer* popup = popups->getPopup(popups->getOpenCount());
+        const std::vector<Node*> found = popup ? findAllNodesByPath(popup, path) : std::vector<Node*>();
+        return found.empty() ? "<none>" : textAt(found.back());
+    }
 };
 
 }  // namespace
@@ -130,6 +140,11 @@ TEST_F(GamePageStatusTest, BackKeyClosesTheChatFirstThenThePopupThenAsksToExit) 
     input.pressBack();
     ASSERT_TRUE(popups->isPopupOpen());
     EXPECT_FALSE(popups->isTopPopupStubborn());
+    EXPECT_EQ(topPopupText("popupHeader"), "Exit?");
+    // The controller's warning for a match without the device's own seat.
+    EXPECT_EQ(topPopupText("normalContent"), "Do you really want to exit ?");
+    EXPECT_EQ(topPopupText("gpBtnLeft/text"), "YES");
+    EXPECT_EQ(topPopupText("gpBtnRight/text"), "NO");
     ASSERT_EQ(input.tapNode(Buttons::GP_RIGHT_BTN), InputInjector::TapResult::TAPPED);
     EXPECT_FALSE(popups->isPopupOpen());
     EXPECT_NE(BoardController::sharedController()->getActiveGame(), nullptr);

@@ -18,8 +18,10 @@
 #include "Views/BoardTestSupport.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SceneLoader.h"
+#include "support/ClockGuard.h"
 #include "support/TestFiles.h"
 
 namespace dormant_test {
@@ -36,6 +38,9 @@ protected:
         page.reset();
         StatsController::reset();
         BoardFixture::TearDown();
+        // A picture download still out would never be answered (the director's reset drops its
+        // answer) and would count as pending in later tests.
+        engine::HttpClient::destroyInstance();
     }
 
     // Construction, init, the extras copied in, initChildren; then on screen.
@@ -126,6 +131,8 @@ private:
 
     test_support::TestFolder folder{"dormant"};
     std::vector<std::string> savedSearchPaths;
+    // Each frame moves the shared virtual time; it goes back with the test.
+    test_support::ClockGuard clockGuard;
 };
 
 class GamePageFixture : public BoardPageFixture<AbstractGamePage> {

@@ -23,13 +23,13 @@ TEST_F(BattleWidgetTest, CallbacksResolveByExactNameAndKind) {
 }
 
 TEST_F(BattleWidgetTest, ARootNamingOnClickBuildsAndTapsHarmlessly) {
-    engine::SceneLoader::registerNodeClass<BattleWidget>("BattleWidget");
+    engine::SceneLoader::registerNodeClass<BattleWidget>(BattleWidget::kClassName);
     const std::string description = R"({"format": "ludo-scene", "version": 1,
         "root": {"class": "BattleWidget", "name": "battle", "children": [
             {"kind": "button", "name": "go", "position": [100, 100], "size": [80, 40],
              "callbacks": {"click": "onClick", "touch": "onTouch"}}]}})";
     engine::Node* root = engine::SceneLoader::createNodeFromData(description);
-    engine::SceneLoader::unregisterNodeClass("BattleWidget");
+    engine::SceneLoader::unregisterNodeClass(BattleWidget::kClassName);
     ASSERT_NE(dynamic_cast<BattleWidget*>(root), nullptr);
     scene->addChild(root);
     EXPECT_EQ(input.tapNode("battle/go"), engine::InputInjector::TapResult::TAPPED);

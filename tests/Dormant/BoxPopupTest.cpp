@@ -196,6 +196,34 @@ TEST_F(Box, AnEmptyBoxRevealsNothingAndLeavesTappingOff) {
     EXPECT_FALSE(UserController::sharedController()->isPendingHudChange());
 }
 
+TEST_F(Box, AReopeningWhileTheRequestIsOutWaitsForThatAnswer) {
+    const std::int64_t coinsBefore = user()->getCoins();
+    openChest();
+    BoxOpenPopup* popup = opener();
+    const std::size_t sent = server.count("us", "mb");
+    popups()->closePopup(false);
+    wait(0.2f);
+    popups()->openBoxOpenPopup();
+    wait(0.5f);
+    // No second box is spent: the chest stays shrunk and waits.
+    EXPECT_EQ(server.count("us", "mb"), sent);
+    EXPECT_TRUE(popup->isRequestOut());
+    EXPECT_FLOAT_EQ(at(popup, std::string(kOpen) + "/chestNode")->getScale(), 0.75f);
+    EXPECT_FALSE(as<engine::ui::Widget>(popup, std::string(kOpen) + "/bopTapChestBtn")->isEnabled());
+
+    answer(0, 0, 300);
+    EXPECT_EQ(shownBundle(), "coinBundle x 300");
+    tapChest();
+    EXPECT_EQ(popups()->getOpenCount(), 1);
+    UserController* users = UserController::sharedController();
+    Reward* reward = users->popPendingHudChange();
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(users->popPendingHudChange(), nullptr);
+    engine::RefPtr<HudLayer> bar(HudLayer::create());
+    bar->dispenseHudChange(reward);
+    EXPECT_EQ(user()->getCoins(), coinsBefore + 300);
+}
+
 TEST_F(Box, AResultArrivingWhileClosedIsKeptOnlyForTheRequestOut) {
     // Closed with the request out: the answer is kept and the next showing reveals it.
     openChest();

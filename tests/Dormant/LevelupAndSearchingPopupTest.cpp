@@ -34,8 +34,11 @@ TEST_F(Levelup, ShowsTheLevelAndRewardWithFireworksAndOkClosesEverything) {
     auto* burst = dynamic_cast<engine::ParticleExplosion*>(holder->getChildren().front());
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->getTotalParticles(), 400);
-    // The timeline's "animate" runs on the scene root.
-    wait(0.5f);
+    // The timeline's "animate" runs on the scene root: the level grows from 0.4 to 1 in 0.5 s.
+    wait(0.2f);
+    EXPECT_GT(at(popup, "levelupPopup/level")->getScale(), 0.45f);
+    EXPECT_LT(at(popup, "levelupPopup/level")->getScale(), 0.9f);
+    wait(0.4f);
     EXPECT_FLOAT_EQ(at(popup, "levelupPopup/level")->getScale(), 1.f);
 
     // Stubborn: neither the dim nor the back key's rule closes it.

@@ -37,6 +37,12 @@ protected:
         container->addChild(hint);
         scene->addChild(container);
     }
+    void TearDown() override {
+        // The sheets go with the test: with them a later top bar animates a reward instead of
+        // crediting it at once.
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        DormantFixture::TearDown();
+    }
     PotionLayer* make(bool withCallback = true) {
         layer = engine::RefPtr<PotionLayer>(PotionLayer::create());
         layer->initialise(container, withCallback ? PotionLayer::ClickCallback([this](engine::ui::Widget*, CustomButtonEvent) {

@@ -103,10 +103,17 @@ TEST_F(Rating, OneButtonTwiceEndsLitAndThePickSurvivesAClose) {
 
 class Prompt : public DormantFixture {
 protected:
+    void SetUp() override {
+        DormantFixture::SetUp();
+        ViralController::setPromptHost([this] { ++hostPrompts; });
+    }
     void TearDown() override {
+        ViralController::setPromptHost(nullptr);
         ViralController::reset();
         DormantFixture::TearDown();
     }
+    // The prompts the host was asked to show.
+    int hostPrompts = 0;
     static ViralController* viral() { return ViralController::sharedController(); }
     static void setNow(std::int64_t seconds) { engine::Clock::setVirtual(seconds * 1000); }
     static constexpr std::int64_t kNow = 1'800'000'000;
@@ -127,11 +134,13 @@ TEST_F(Prompt, ItComesAfterTwoTriggersAndMoreThanTwoDays) {
                                            {"a time to come", 2, kNow + 5, false}}) {
         SCOPED_TRACE(c.name);
         ViralController::reset();
+        hostPrompts = 0;
         setNow(kNow);
         store()->setLastRateUsTimestamp(c.stored);
         for (int i = 0; i < c.triggers; ++i) viral()->updateRateUsTriggerIndex();
         viral()->checkRateUsDialog();
         EXPECT_EQ(viral()->isPromptOpen(), c.prompt);
+        EXPECT_EQ(hostPrompts, c.prompt ? 1 : 0);
         EXPECT_EQ(store()->getLastRateUsTimestamp(), c.prompt ? kNow : c.stored);
     }
 }
@@ -145,15 +154,18 @@ TEST_F(Prompt, AYesKeepsItAwayThirtyTwoDaysAndANoTwo) {
     viral()->updateRateUsTriggerIndex();
     viral()->checkRateUsDialog();
     ASSERT_TRUE(viral()->isPromptOpen());
+    EXPECT_EQ(hostPrompts, 1);
     viral()->onPositiveButtonPressed();
     EXPECT_FALSE(viral()->isPromptOpen());
     EXPECT_EQ(store()->getLastRateUsTimestamp(), kNow + 30 * kDay);
     setNow(kNow + 31 * kDay);
     viral()->checkRateUsDialog();
     EXPECT_FALSE(viral()->isPromptOpen());
+    EXPECT_EQ(hostPrompts, 1);
     setNow(kNow + 32 * kDay + 1);
     viral()->checkRateUsDialog();
     ASSERT_TRUE(viral()->isPromptOpen());
+    EXPECT_EQ(hostPrompts, 2);
 
     viral()->onNegativeButtonPressed();
     EXPECT_FALSE(viral()->isPromptOpen());
@@ -164,6 +176,16 @@ TEST_F(Prompt, AYesKeepsItAwayThirtyTwoDaysAndANoTwo) {
     viral()->checkRateUsDialog();
     EXPECT_FALSE(viral()->isPromptOpen());
     EXPECT_EQ(viral()->getTriggerCount(), 0);
+    EXPECT_EQ(hostPrompts, 2);
+
+    // Without a replacement the prompt goes to the host's bridge, which shows nothing here.
+    ViralController::setPromptHost(nullptr);
+    viral()->updateRateUsTriggerIndex();
+    viral()->updateRateUsTriggerIndex();
+    setNow(kNow + 60 * kDay);
+    viral()->checkRateUsDialog();
+    EXPECT_TRUE(viral()->isPromptOpen());
+    EXPECT_EQ(hostPrompts, 2);
 }
 
 }  // namespace

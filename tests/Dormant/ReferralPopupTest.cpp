@@ -67,12 +67,29 @@ TEST_F(Referral, TheShareViewShowsTheCodeAndRewardFilledOnceWhenBuilt) {
     wait(0.2f);
     open(ReferralPopup::SHARE);
     EXPECT_EQ(textAt(popup, std::string(kShare) + "referralCode"), "LUDO42");
-    // "redeemnow" turns to the redeem view, its back button back again.
+    // "redeemnow" turns to the redeem view with the code field focused: it has the keyboard and
+    // the view rises over it. The back button turns back again.
     tap(popup, std::string(kShare) + "redeemnow");
     EXPECT_TRUE(shown(popup, "referralPopup/redeemWrapper"));
+    EXPECT_FALSE(shown(popup, "referralPopup/referWrapper"));
+    EXPECT_TRUE(field()->isFocused());
+    EXPECT_EQ(engine::ui::Widget::getFocusedWidget(scene), field());
+    EXPECT_TRUE(field()->isAttachedWithIME());
+    keyboard->insertText("x1");
+    EXPECT_EQ(field()->getString(), "X1");
+    wait(0.3f);
+    EXPECT_EQ(at(popup, "referralPopup/redeemWrapper")->getPosition(), engine::Vec2(0.f, 450.f - 200.f));
     tap(popup, redeem("backBtn"));
     EXPECT_TRUE(shown(popup, "referralPopup/referWrapper"));
     EXPECT_FALSE(shown(popup, "referralPopup/redeemWrapper"));
+
+    // Closing lets the field's focus and keyboard go.
+    tap(popup, std::string(kShare) + "redeemnow");
+    EXPECT_TRUE(field()->isAttachedWithIME());
+    tap(popup, redeem("closePopupBtn"));
+    EXPECT_EQ(popups()->getOpenCount(), 0);
+    EXPECT_FALSE(field()->isFocused());
+    EXPECT_FALSE(keyboard->isOpen());
 }
 
 TEST_F(Referral, TypedCodesTurnToCapitalsAndTheViewRisesOverTheKeyboard) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,30 @@ TEST_F(WordHud, PopUpsBubbleAndFlash) {
     wait(0.1f);
     EXPECT_FALSE(block->isVisible());
 
+    // A second message while the first is sliding in: the bubble comes to rest at its place and
+    // stays its whole time.
+    const engine::Vec2 rest = block->getPosition();
+    hud->showFTUETimerMsg("First", true);
+    wait(0.1f);
+    hud->showFTUETimerMsg("Second", true);
+    EXPECT_EQ(text(hud, "rootNode/commentBlock/comment"), "Second");
+    EXPECT_FLOAT_EQ(block->getPositionX(), rest.x + 50.f);
+    wait(0.3f);
+    EXPECT_EQ(block->getPosition(), rest);
+    wait(1.9f);
+    EXPECT_TRUE(block->isVisible());
+    wait(0.1f);
+    EXPECT_FALSE(block->isVisible());
+    // Without the slide a new message also ends the running one.
+    hud->showFTUETimerMsg("First", true);
+    wait(0.1f);
+    hud->showFTUETimerMsg("Still", false);
+    EXPECT_EQ(block->getPosition(), rest);
+    wait(2.5f);
+    EXPECT_TRUE(block->isVisible());
+    hud->hideFTUETimerMsg();
+    EXPECT_FALSE(block->isVisible());
+
     hud->flashTimer(false, 0);
     wait(0.01f);
     EXPECT_LT(hud->getTimeBar()->getDisplayedColor().g, 255);
@@ -145,6 +170,25 @@ TEST_F(WordHud, FinalCountersUnfoldInTheSecondHalfOfEachLastSecond) {
     hud->updateFinalCounter(6.4f, 3.3f);
     EXPECT_EQ(hud->user()->getString(), "6");
     EXPECT_EQ(hud->opp()->getString(), "3");
+}
+
+TEST_F(WordHud, TheFinalCountersShowTenAndNothingAboveIt) {
+    struct Case {
+        float t;
+        const char* shown;  // after "99" was on the counter
+    };
+    for (const Case& c : std::vector<Case>{{10.2f, "10"}, {10.f, "10"}, {10.6f, "99"}, {11.f, "99"}, {11.3f, "99"},
+                                           {1e30f, "99"}, {std::nanf(""), "99"}, {-1e30f, "99"}, {0.1f, "0"}}) {
+        SCOPED_TRACE(c.t);
+        engine::RefPtr<FilledMultiplayerHud> hud(FilledMultiplayerHud::make());
+        scene->addChild(hud.get());
+        hud->user()->setString("99");
+        hud->opp()->setString("99");
+        hud->updateFinalCounter(c.t, c.t);
+        EXPECT_EQ(hud->user()->getString(), c.shown);
+        EXPECT_EQ(hud->opp()->getString(), c.shown);
+        hud->removeFromParent();
+    }
 }
 
 TEST_F(WordHud, TheIntroEndsWithItsEventAndCanBeSkipped) {

@@ -5,6 +5,7 @@
 
 #include "Core/Constants.h"
 #include "Core/PWEventListener.h"
+#include "Dormant/BattleWidget.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/MainScene.h"
 #include "ShellFixture.h"
@@ -12,6 +13,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Window.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/SceneLoader.h"
 #include "support/ClockGuard.h"
 
 namespace {
@@ -60,6 +62,7 @@ protected:
         engine::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
         engine::Director::getInstance()->setContentScaleFactor(_savedScale);
         engine::setTargetPlatform(TargetPlatform::OS_ANDROID);
+        engine::SceneLoader::unregisterNodeClass(BattleWidget::kClassName);
         ShellFixture::TearDown();
     }
 
@@ -87,6 +90,10 @@ TEST_F(AppLife, LaunchSetsTheWindowUpAndRunsTheSplashScene) {
     ASSERT_NE(director->getRunningScene(), nullptr);
     EXPECT_EQ(director->getRunningScene()->getName(), "SplashScene");
     EXPECT_EQ(StateMachineController::sharedController()->getCurrentState(), AppState::START);
+    // A scene file may name the game's own root class.
+    engine::RefPtr<engine::Node> root(engine::SceneLoader::createNodeFromData(
+        R"({"format": "ludo-scene", "version": 1, "root": {"class": "BattleWidget", "name": "battle"}})"));
+    EXPECT_NE(dynamic_cast<BattleWidget*>(root.get()), nullptr);
     director->reset();
 }
 

@@ -10,7 +10,10 @@ void PWSwitchButton::initialise(engine::Node* node, const std::string& name, con
     button = dynamic_cast<engine::ui::Widget*>(node->getChildByName("button"));
     if (button) {
         button->setName(name);
-        button->addClickEventListener([this](engine::Ref*) { toggleButtonPressed(); });
+        // The owner's node may outlive the switch: the button reaches it only while it lives.
+        button->addClickEventListener([this, alive = std::weak_ptr<const bool>(lifeToken)](engine::Ref*) {
+            if (!alive.expired()) toggleButtonPressed();
+        });
     }
     highlight = node->getChildByName("highlight");
 }

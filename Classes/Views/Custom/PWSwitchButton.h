@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Core/Constants.h"
@@ -9,7 +10,8 @@
 
 // A two-position switch over a node drawn in the editor: a button and a highlight that swap
 // places. Each press reports the side it was on, then slides the highlight across. The node
-// stays where its owner put it. UI thread only.
+// stays where its owner put it and may outlive the switch: a tap after the switch is gone does
+// nothing. UI thread only.
 class PWSwitchButton : public engine::Layer {
 public:
     using Callback = std::function<void(engine::ui::Widget*, CustomButtonEvent)>;
@@ -39,4 +41,6 @@ private:
     engine::Node* highlight = nullptr;
     engine::ui::Widget* button = nullptr;
     int side = kSideUnset;
+    // Expires with the switch; the button's click handler checks it.
+    std::shared_ptr<const bool> lifeToken = std::make_shared<const bool>(true);
 };

@@ -94,6 +94,24 @@ TEST_F(PWSwitchButtonTest, UnsetSideIgnoresTapsAndPlacingAtOnceCallsNothing) {
     EXPECT_TRUE(sides.empty());
 }
 
+TEST_F(PWSwitchButtonTest, ATapAfterTheSwitchIsGoneDoesNothingAndANewerSwitchTakesOver) {
+    Node* node = drawSwitch(true, true);
+    toggle->setSide(false, false);
+    toggle->removeFromParent();  // the scene held the only reference
+    toggle = nullptr;
+    ASSERT_EQ(input.tapNode("sw/toggle"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(sides.empty());
+    EXPECT_EQ(highlight->getPosition(), Vec2(kW, kY));
+
+    button->setName("button");
+    engine::RefPtr<PWSwitchButton> newer(PWSwitchButton::create());
+    newer->initialise(node, "again", [this](Widget*, CustomButtonEvent side) { sides.push_back(side); });
+    newer->setSide(true, false);
+    ASSERT_EQ(input.tapNode("sw/again"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(sides, std::vector<int>{PWSwitchButton::kSideRight});
+    EXPECT_EQ(newer->getSide(), PWSwitchButton::kSideLeft);
+}
+
 TEST_F(PWSwitchButtonTest, MissingPartsAreHarmless) {
     drawSwitch(true, false);
     toggle->setSide(true, false);
