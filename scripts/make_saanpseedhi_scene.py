@@ -86,7 +86,7 @@ def panel(colour):
     return {
         "name": colour + "Player", "size": [150, 50], "anchor": [0.5, 0.5], "position": list(PANEL[colour]),
         "visible": shown,
-        "children": player_panel_children(colour, RGB[colour], [0, 255, 0]),
+        "children": player_panel_children(colour, RGB[colour], [0, 255, 0], mirrored=TURN[colour] > 2),
     }
 
 

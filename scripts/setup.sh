@@ -12,7 +12,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
-  python3-websockets
+  python3-websockets python3-pil
 )
 
 missing=()
