@@ -124,7 +124,11 @@ def panel(slot):
         "name": colour + "Player", "size": [150, PANEL_HEIGHT], "anchor": [0.5, 0.5], "position": list(PANEL[slot]),
         "children": player_panel_children(
             colour, RGB[colour], [50, 170, 70], mirrored=slot > 2, height=PANEL_HEIGHT,
-            result_children=[text("rank", "1", [0, 6], 14), text("amount", "", [0, -10], 7)],
+            # The rank where the dice was, the prize beside the picture in the pointer's band:
+            # a finished seat gets no more turns, so its pointer never shows there.
+            result_children=[text("rank", "1", [0, 0], 14),
+                             text("amount", "", [-66 if slot > 2 else 66, 0], 7,
+                                  anchor=[1, 0.5] if slot > 2 else [0, 0.5])],
             speech_extra=[button("blockBtn", [40, -8], [16, 12], "block.png")]) + [
             # The room page's turn timer: its "scale9" pieces stretch with the time left.
             {"name": "timeProgress", "position": [10 if slot > 2 else 75, 2], "visible": False, "children": [
