@@ -135,13 +135,13 @@ TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAndASnakesAndLadders
 }
 
 // Taps at design-space points on a 360 x 640 phone (300 x 533 design): the guest button, then
-// lobby buttons.
+// lobby buttons and the start button of the centred pass-and-play popup.
 TEST_F(LobbyRoad, ScriptedTapsReachAPassAndPlayMatchAndAClassicRoomWhoseJoinReachesTheServer) {
     int status = -1;
     const std::string passAndPlay = run(
-        "--seconds 5 --event \"at 1 tap 150 182\" --event \"at 2 tap 150 160\" --event \"at 3 tap 150 100\"", &status);
+        "--seconds 5 --event \"at 1 tap 150 182\" --event \"at 2 tap 150 160\" --event \"at 3 tap 150 142\"", &status);
     EXPECT_EQ(status, 0) << passAndPlay;
-    expectInOrder(passAndPlay, {"page: shown \"lobbyPage\"", "tap: 150 160", "popup: 1 level(s) open", "tap: 150 100",
+    expectInOrder(passAndPlay, {"page: shown \"lobbyPage\"", "tap: 150 160", "popup: 1 level(s) open", "tap: 150 142",
                                 "page: shown \"boardPage\"", "popup: 0 level(s) open"});
     EXPECT_EQ(passAndPlay.find("\"ga\"/\"RJ\""), std::string::npos) << passAndPlay;
 
