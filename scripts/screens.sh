@@ -8,7 +8,8 @@
 #   ./scripts/screens.sh --docs      # also the README's few, small, into docs/screens/
 #
 # HOST (default build/debug/host/ludo_host, built by ./scripts/test.sh or cmake) and OUT
-# (default build/screens) may be set. Runs are on the virtual clock, so they repeat exactly.
+# (default build/screens), SEED (default 1) and FRAME may be set. Every run is on the virtual clock
+# with the same seed, so runs repeat exactly.
 set -uo pipefail
 
 cd "$(dirname "$0")/.."
@@ -16,6 +17,9 @@ ROOT=$PWD
 HOST=${HOST:-build/debug/host/ludo_host}
 OUT=${OUT:-build/screens}
 FRAME=${FRAME:-}
+# The same seed for every run: a run repeats exactly, so the second pass of the lobby road sees
+# what the first one timed.
+SEED=${SEED:-1}
 DOCS=0
 [ "${1:-}" = "--docs" ] && DOCS=1
 # Pillow is needed for the README's small copies only (python3-pil).
@@ -44,7 +48,7 @@ run() {
   shift
   local folder="$OUT/runs/$name"
   mkdir -p "$folder"
-  "$HOST" "${FRAME_ARGS[@]}" --writable "$folder" "$@" >"$OUT/logs/$name.log" 2>&1
+  "$HOST" "${FRAME_ARGS[@]}" --seed "$SEED" --writable "$folder" "$@" >"$OUT/logs/$name.log" 2>&1
   local status=$?
   if [ $status -ne 0 ]; then
     echo "screens: run \"$name\" ended with status $status (see $OUT/logs/$name.log)" >&2
