@@ -301,19 +301,19 @@ def ss_box(d, w, h):
 
 def ladder(d, w, h):
     """Two rails and rungs; the frame's bottom is the ladder's foot."""
-    wood, edge = (170, 115, 55, 255), (100, 60, 20, 255)
-    rail = w * 0.2
+    wood, edge = (125, 75, 30, 255), (40, 20, 5, 255)
+    rail = w * 0.18
     for x in (0, w - rail):
         d.rectangle([x, 0, x + rail - 1, h - 1], fill=wood, outline=edge)
     rungs = 9
     for i in range(rungs):
         y = h * (i + 0.5) / rungs
-        d.rectangle([rail, y - w * 0.09, w - rail, y + w * 0.09], fill=(200, 150, 80, 255), outline=edge)
+        d.rectangle([rail, y - w * 0.07, w - rail, y + w * 0.07], fill=(235, 195, 120, 255), outline=edge)
 
 
 def snake(d, w, h):
     """A snake with its head at the frame's bottom (on its head box) and its tail at the top."""
-    body, belly, edge = (70, 160, 50, 255), (170, 220, 80, 255), (30, 80, 20, 255)
+    body, belly, edge = (60, 175, 40, 255), (200, 235, 90, 255), (10, 50, 5, 255)
     steps = 60
     pts = []
     for i in range(steps + 1):
