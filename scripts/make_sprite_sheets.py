@@ -235,7 +235,7 @@ def crown(d, w, h):
 
 
 def star(d, w, h):
-    d.polygon(star_points(w / 2, h * 0.54, w * 0.5, w * 0.2), fill=(255, 220, 50, 255), outline=(190, 140, 10, 255))
+    d.polygon(star_points(w / 2, h * 0.54, w * 0.5, w * 0.2), fill=(255, 230, 60, 255), outline=(190, 140, 10, 255))
 
 
 def chat_button(d, w, h):
