@@ -111,6 +111,13 @@ TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAndASnakesAndLadders
                        });
     // Against bots nothing asks the server for a room.
     EXPECT_EQ(log.find("\"ga\"/\"RJ\""), std::string::npos) << log;
+    // Each result stays on screen two seconds before "homeBtn" is tapped.
+    const std::regex shownThenLeft(R"(\[ *([0-9.]+)\] result: rank 1[^]*?\[ *([0-9.]+)\] autoplay: tapped "homeBtn")");
+    int results = 0;
+    for (std::sregex_iterator it(log.begin(), log.end(), shownThenLeft), end; it != end; ++it, ++results) {
+        EXPECT_GE(std::stod((*it)[2]) - std::stod((*it)[1]), 2.0 - 1e-6) << (*it)[0];
+    }
+    EXPECT_EQ(results, 2);
 
     const std::size_t legStart = log.find("autoplay: tapped \"saanpSeedhiBtn\"");
     ASSERT_NE(legStart, std::string::npos);
