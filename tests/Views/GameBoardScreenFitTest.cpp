@@ -149,6 +149,16 @@ TEST_F(GameBoardScreenFitTest, PanelsButtonsAndTextsLieOnTheScreenClearOfTheBoar
             }
         }
 
+        // A chat line's bubble by each panel lies on the screen, under the top bar.
+        for (LudoColor c : ViewUtils::allColors) {
+            const Rect bubble = worldRect(at(word(c) + "Player/speech/bubble"));
+            SCOPED_TRACE(word(c) + " bubble " + describe(bubble));
+            EXPECT_GE(bubble.getMinY(), -0.01f);
+            EXPECT_LE(bubble.getMaxY(), top + 0.01f);
+            EXPECT_GE(bubble.getMinX(), -0.01f);
+            EXPECT_LE(bubble.getMaxX(), width + 0.01f);
+        }
+
         // The chat button lies on the board only where no token ever stands.
         const Rect chat = worldRect(at("extramenu/chatOpenBtn"));
         for (Node* child : at("main")->getChildren()) {
