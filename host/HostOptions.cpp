@@ -78,6 +78,13 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions* options, st
                 return fail("--players needs 2, 3 or 4");
             }
             parsed.players = static_cast<int>(players);
+        } else if (name == "--seed") {
+            double seed = 0.0;
+            if (!takeValue() || !parseNumber(value, &seed) || seed < 0.0 || seed != std::floor(seed) ||
+                seed > 4294967295.0) {
+                return fail("--seed needs a whole number from 0 to 4294967295");
+            }
+            parsed.seed = static_cast<long>(seed);
         } else if (name == "--frames") {
             double frames = 0.0;
             if (!takeValue()) return fail("--frames needs a number");
@@ -159,6 +166,8 @@ const char* usageText() {
            "  --server URL        the game server (default, --match too: a scripted game server\n"
            "                      on loopback that answers the join and the user record)\n"
            "  --offline           the host application reports no network\n"
+           "  --seed N            the game's random numbers (dice, bots) from seed N, so a run on\n"
+           "                      the virtual clock plays the same way each time\n"
            "  --quiet             print problems only\n"
            "  --help              this text\n";
 }

@@ -27,6 +27,7 @@ struct HostOptions {
     std::string match;
     int players = 4;    // seats of that match: 2, 3 or 4
     bool fast = false;  // the fast variant
+    long seed = -1;     // the game's random numbers from this seed; -1: unseeded
     bool help = false;
 };
 

@@ -1,11 +1,13 @@
 // Desktop host: plays the Android host's part for the game library on Linux.
 #include <signal.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/Globals.h"
 #include "Host.h"
 #include "game/GameRun.h"
 #include "HostSignals.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     host::HostLog log(stdout, stderr);
+    if (options.seed >= 0) Globals::seedUniformRand(static_cast<std::uint32_t>(options.seed));
     // A match opened directly (--match) brings its own application; otherwise the game runs from
     // launch inside the host application's part. Either way the game's side of the run gives the
     // game server and stops the game's threads at the end.

@@ -18,12 +18,22 @@ COLOURS = ["red", "green", "yellow", "blue"]
 RGB = {"red": [220, 50, 50], "green": [50, 170, 70], "yellow": [235, 200, 40], "blue": [50, 100, 220]}
 CELL = 20
 BOARD = 15 * CELL
-# The board node's place in the root (the root is 300 x 400: panels below and above the board).
-BOARD_CENTRE = (150, 200)
+# The page puts the root 22 units below the screen's bottom edge and shrinks it (from its bottom
+# centre) to the room under the top bar: at 300 x 400 to 0.7, so 22 / 0.7 units of its bottom
+# and, on a 9:16 screen, about 13 above 400 are hidden or shown. Everything is laid out from
+# BOTTOM up: the bottom panels, the board, the top panels, 392 units that every shape shows.
+BOTTOM = 33
+PANEL_HEIGHT = 46
+BOARD_CENTRE = (150, BOTTOM + PANEL_HEIGHT + 150)
 # Bottom-left cell of each colour's 6 x 6 yard.
 YARD = {"red": (0, 0), "green": (0, 9), "yellow": (9, 9), "blue": (9, 0)}
 # Screen slot i (1 to 4) of the player panels and their turn indicators, as the scene is drawn.
-PANEL = {1: (75, 25), 2: (75, 375), 3: (225, 375), 4: (225, 25)}
+_LOW, _HIGH = BOTTOM + PANEL_HEIGHT // 2, BOTTOM + PANEL_HEIGHT + 300 + PANEL_HEIGHT // 2
+PANEL = {1: (75, _LOW), 2: (75, _HIGH), 3: (225, _HIGH), 4: (225, _LOW)}
+# Moves a point laid out for the board at (150, 200) with the board.
+LIFT = BOARD_CENTRE[1] - 200
+# The chat button's centre: the top-right yard's outer corner square.
+CHAT_AT = (BOARD_CENTRE[0] + BOARD // 2 - CELL // 2, BOARD_CENTRE[1] + BOARD // 2 - CELL // 2)
 TURN_X = {1: 130, 2: 130, 3: 172, 4: 172}
 GLOBES = {1, 14, 27, 40}
 STARS = {9, 22, 35, 48}
@@ -72,7 +82,8 @@ def field_nodes():
                 tint = RGB[colour]
         if n in STARS:
             tint = [200, 200, 200]
-        boxes.append({"kind": "sprite", "name": "box%d" % n, "frame": "field.png", "position": centre(cell),
+        frame = "safefield.png" if n in STARS or n in GLOBES else "field.png"
+        boxes.append({"kind": "sprite", "name": "box%d" % n, "frame": frame, "position": centre(cell),
                       "color": tint})
     for k, colour in enumerate(COLOURS):
         for j, cell in enumerate(column_cells(colour)):
@@ -110,13 +121,17 @@ def board_node():
 def panel(slot):
     colour = COLOURS[slot - 1]
     return {
-        "name": colour + "Player", "size": [150, 50], "anchor": [0.5, 0.5], "position": list(PANEL[slot]),
+        "name": colour + "Player", "size": [150, PANEL_HEIGHT], "anchor": [0.5, 0.5], "position": list(PANEL[slot]),
         "children": player_panel_children(
-            colour, RGB[colour], [50, 170, 70],
-            result_children=[text("rank", "1", [0, 8], 14), text("amount", "", [0, -8], 8)],
+            colour, RGB[colour], [50, 170, 70], mirrored=slot > 2, height=PANEL_HEIGHT,
+            # The rank where the dice was, the prize beside the picture in the pointer's band:
+            # a finished seat gets no more turns, so its pointer never shows there.
+            result_children=[text("rank", "1", [0, 0], 14),
+                             text("amount", "", [-66 if slot > 2 else 66, 0], 7,
+                                  anchor=[1, 0.5] if slot > 2 else [0, 0.5])],
             speech_extra=[button("blockBtn", [40, -8], [16, 12], "block.png")]) + [
             # The room page's turn timer: its "scale9" pieces stretch with the time left.
-            {"name": "timeProgress", "position": [52, 2], "visible": False, "children": [
+            {"name": "timeProgress", "position": [10 if slot > 2 else 75, 2], "visible": False, "children": [
                 {"kind": "panel", "name": "scale9Track", "size": [60, 4], "anchor": [0, 0],
                  "backgroundColor": [60, 60, 60, 255]},
                 {"kind": "panel", "name": "scale9Fill", "position": [0, 1], "size": [60, 2], "anchor": [0, 0],
@@ -127,7 +142,7 @@ def panel(slot):
 
 
 def root_node():
-    children = [{"kind": "sprite", "name": "sceneImage", "frame": "empty.png", "position": [150, 200]}]
+    children = [{"kind": "sprite", "name": "sceneImage", "frame": "empty.png", "position": [150, 200 + LIFT]}]
     for slot, colour in enumerate(COLOURS, start=1):
         c0, r0 = YARD[colour]
         x = BOARD_CENTRE[0] - BOARD // 2 + CELL * (c0 + 3)
@@ -146,7 +161,7 @@ def root_node():
     children.append({"name": "leftNodes", "children": [
         text(colour + "Left", "LEFT", [PANEL[slot][0], PANEL[slot][1]], 12, textColor=[200, 40, 40])
         for slot, colour in enumerate(COLOURS, start=1)]})
-    children.append(button("tooltipInverse", [150, 200], [300, 400], z=500, enabled=False))
+    children.append(button("tooltipInverse", [150, 200 + LIFT], [300, 440], z=500, enabled=False))
     tooltip_base = [{"kind": "sprite", "name": "panel", "frame": "tooltip.png", "position": [120, 23]}]
     for i in range(1, 7):
         x = 20 + 40 * (i - 1)
@@ -159,7 +174,7 @@ def root_node():
     children.append({"name": "tooltip", "z": 501, "visible": False, "children": [
         {"name": "base", "position": [-120, 8], "children": tooltip_base},
         {"kind": "sprite", "name": "marke", "frame": "marker.png", "position": [0, 4]}]})
-    children.append({"name": "undoDiceRoll", "position": [150, 200], "z": 502, "visible": False, "children": [
+    children.append({"name": "undoDiceRoll", "position": [150, 200 + LIFT], "z": 502, "visible": False, "children": [
         {"name": "base", "children": [{"name": "view1", "children": [
             {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 2]},
             text("message", "", [0, 20], 10),
@@ -167,31 +182,32 @@ def root_node():
             button("yesBtn", [40, -20], [60, 24], "greenbtn.9.png",
                    children=[text("cost", "0", [30, 12], 10)]),
         ]}]}]})
-    children.append({"name": "diceSpinnerNode", "position": [150, 200], "z": 503, "visible": False, "children": [
+    children.append({"name": "diceSpinnerNode", "position": [150, 200 + LIFT], "z": 503, "visible": False, "children": [
         {"kind": "sprite", "name": "spinnerLarge", "frame": "activity.png"},
         {"kind": "sprite", "name": "spinnerSmall", "frame": "activity.png", "scale": 0.5}]})
-    children.append({"name": "floatingMessage", "position": [150, 360], "visible": False, "children": [
+    children.append({"name": "floatingMessage", "position": [150, 360 + LIFT], "visible": False, "children": [
         {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 0.6]},
         text("text", "", [0, 0], 10)]})
     # The older page's choice of victims; it leaves showing it to whoever fills it.
-    children.append({"name": "killtooltip", "position": [150, 240], "z": 502, "visible": False, "children": [
+    children.append({"name": "killtooltip", "position": [150, 240 + LIFT], "z": 502, "visible": False, "children": [
         button("killButtonColor%d" % a, [-70 + 70 * (a - 1), 0], [60, 24], "roundbtnalizarin.9.png",
                children=[text("name", "", [30, 12], 10)]) for a in range(1, 4)]})
     children.append({"name": "reconnectingLayer", "z": 600, "visible": False, "children": [
-        {"kind": "sprite", "name": "dim", "frame": "empty.png", "position": [150, 200], "scale": [75, 100],
+        {"kind": "sprite", "name": "dim", "frame": "empty.png", "position": [150, 200 + LIFT], "scale": [75, 115],
          "color": [0, 0, 0], "opacity": 150},
-        {"name": "spinnerNode", "position": [150, 200], "children": [
+        {"name": "spinnerNode", "position": [150, 200 + LIFT], "children": [
             {"kind": "sprite", "name": "spinnerLarge", "frame": "activity.png"},
             {"kind": "sprite", "name": "spinnerSmall", "frame": "activity.png", "scale": 0.5},
             text("message", "Reconnecting...", [0, -30], 10)]}]})
     children.append({"name": "emitterHolder", "position": list(BOARD_CENTRE), "z": 400})
-    # Off the board, between the top panels' buttons: on the board's arm it covered a track and a
-    # home-column field whatever the rotation, so a token there could not be tapped.
-    children.append({"name": "extramenu", "position": [155, 368], "children": [
+    # In the top-right yard's outer corner, clear of its spots: on the board's arm it covered a track
+    # and a home-column field whatever the rotation, so a token there could not be tapped; between
+    # the top panels it covered the top-right player's picture and the turn pointer's strip.
+    children.append({"name": "extramenu", "position": list(CHAT_AT), "children": [
         button("chatOpenBtn", [0, 0], [20, 20], "chatbtn.png",
                children=[{"kind": "sprite", "name": "enabled", "frame": "chatoff.png", "position": [10, 10],
                           "visible": False}])]})
-    children.append({"name": "loudMessage", "position": [150, 200], "z": 450, "visible": False, "children": [
+    children.append({"name": "loudMessage", "position": [150, 200 + LIFT], "z": 450, "visible": False, "children": [
         {"kind": "sprite", "name": "background", "frame": "tooltip.png", "scale": [1, 2.5]},
         text("title", "", [0, 35], 14),
         text("message", "", [0, 12], 10),
@@ -200,7 +216,7 @@ def root_node():
             button("shareInviteBtn", [-40, 0], [70, 24], "greenbtn.9.png", title="WhatsApp"),
             button("shareOtherBtn", [40, 0], [70, 24], "roundbtnblue.9.png", title="Others")]}]})
     # The room page's prize line.
-    children.append({"name": "gameWin", "position": [150, 392], "visible": False, "children": [
+    children.append({"name": "gameWin", "position": [150, 392 + LIFT], "visible": False, "children": [
         text("amount", "Win 0", [0, 0], 8)]})
     children.append(text("debug", "", [150, 10], 8))
     return {"name": "root", "size": [300, 400], "children": children}

@@ -43,10 +43,12 @@ def node(name, pos=(0, 0), children=None, **more):
 
 def lobby():
     tabs = []
-    for i, x in ((1, 30), (2, 90), (3, 150), (5, 270)):
-        tabs.append(button("tabButton%d" % i, (x, 25), (50, 40), children=[sprite("icon", (25, 20), "coin.png")]))
+    # Free coins, free gems (both watch an ad), rate us, the chest, like us.
+    for i, x, icon in ((1, 30, "coin.png"), (2, 90, "gem.png"), (3, 150, "star.png"), (5, 270, "heart.png")):
+        tint = {"color": [230, 60, 90]} if icon == "heart.png" else {}
+        tabs.append(button("tabButton%d" % i, (x, 25), (50, 40), children=[sprite("icon", (25, 20), icon, **tint)]))
     chest = button("tabButton4", (210, 25), (50, 40), children=[
-        node("view1", (0, 0), [sprite("icon", (25, 20), "gem.png")]),
+        node("view1", (0, 0), [sprite("icon", (25, 20), "giftbtn.png")]),
         node("view2", (0, 0), [text("timeleft", (25, 12), "", size=(50, 14), font_size=10)]),
     ])
     tabs.insert(3, chest)

@@ -31,6 +31,9 @@ LADDER_FRAME_HEIGHT = 100
 SNAKE_FRAME_HEIGHT = 100
 # z-orders: boxes 0, drawings 10 and 11; box and place tags (a token's z-order) lie above them.
 LADDER_Z, SNAKE_Z = 10, 11
+# Widened across the board (the frames are narrow): a ladder's rails lie either side of the box
+# numbers it passes, a snake's head shows its eyes.
+LADDER_WIDEN, SNAKE_WIDEN = 1.6, 1.8
 BOX_TAG_BASE = 50
 
 
@@ -47,14 +50,14 @@ def box_centre(n):
     return [CELL * col + CELL // 2, CELL * row + CELL // 2]
 
 
-def drawing(name, frame, z, frame_height, start, end):
+def drawing(name, frame, z, frame_height, start, end, widen):
     (x0, y0), (x1, y1) = box_centre(start), box_centre(end)
     dx, dy = x1 - x0, y1 - y0
     length = math.hypot(dx, dy)
     # Rotation is clockwise from straight up.
     angle = math.degrees(math.atan2(dx, dy))
     return {"kind": "sprite", "name": name, "frame": frame, "anchor": [0.5, 0], "position": [x0, y0],
-            "rotation": round(angle, 4), "scale": [1, round(length / frame_height, 6)], "z": z}
+            "rotation": round(angle, 4), "scale": [widen, round(length / frame_height, 6)], "z": z}
 
 
 def board_node():
@@ -64,9 +67,9 @@ def board_node():
         children.append({"kind": "sprite", "name": "box%d" % n, "frame": "ssbox.png", "size": [CELL, CELL],
                          "position": box_centre(n), "tag": BOX_TAG_BASE + 9 - row})
     for foot, top in sorted(LADDERS.items()):
-        children.append(drawing("ladder%d" % foot, "ladder.png", LADDER_Z, LADDER_FRAME_HEIGHT, foot, top))
+        children.append(drawing("ladder%d" % foot, "ladder.png", LADDER_Z, LADDER_FRAME_HEIGHT, foot, top, LADDER_WIDEN))
     for head, tail in sorted(SNAKES.items()):
-        children.append(drawing("snake%d" % head, "snake.png", SNAKE_Z, SNAKE_FRAME_HEIGHT, head, tail))
+        children.append(drawing("snake%d" % head, "snake.png", SNAKE_Z, SNAKE_FRAME_HEIGHT, head, tail, SNAKE_WIDEN))
     # The off-board places, outside the grid: red's below box 1, blue's above box 100.
     places = {"red": [CELL // 2, -10], "blue": [CELL // 2, BOARD + 10]}
     for colour, position in places.items():
@@ -86,7 +89,7 @@ def panel(colour):
     return {
         "name": colour + "Player", "size": [150, 50], "anchor": [0.5, 0.5], "position": list(PANEL[colour]),
         "visible": shown,
-        "children": player_panel_children(colour, RGB[colour], [0, 255, 0]),
+        "children": player_panel_children(colour, RGB[colour], [0, 255, 0], mirrored=TURN[colour] > 2),
     }
 
 

@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
-  python3-websockets
+  python3-websockets python3-pil
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInstant.h"
 #include "engine/2d/ActionInterval.h"
+#include "engine/2d/Director.h"
 #include "engine/scene/SceneLoader.h"
 
 PopupLayer::~PopupLayer() {
@@ -21,6 +22,12 @@ engine::Node* PopupLayer::loadSceneRoot(const std::string& sceneFile, TabletPlac
     addChild(root);
     setUpButtonsAndInitVar(root);
     if (placement == TabletPlacement::REPOSITION) ViewUtils::repositionTabletPopup(root);
+    // The popup scenes are laid out on a 300 x 450 root: on a taller (or shorter) screen the root
+    // goes to the middle, or it would sit (height - 450) / 2 below the centre.
+    const float height = root->getContentSize().height * root->getScaleY();
+    if (height > 0.f) {
+        root->setPositionY((engine::Director::getInstance()->getVisibleSize().height - height) / 2.f);
+    }
     return root;
 }
 

@@ -53,6 +53,8 @@ const char* const kUserRecord =
 
 // While the game waits on the server, a virtual-clock run gives the socket real time to answer.
 constexpr auto kNetworkWait = std::chrono::milliseconds(5);
+// How long the lobby road leaves a result on screen before it taps "homeBtn".
+constexpr double kResultPause = 2.0;
 
 // The button a returning guest presses on the login screen's Facebook offer, as it reads.
 constexpr const char* kContinueAsGuest = "CONTINUE AS GUEST";
@@ -202,6 +204,7 @@ struct GameRun::Parts {
     // match, home, the lobby again.
     enum class Road { LOBBY, ROOMS, MATCH, RESULT, BACK, DONE } road = Road::LOBBY;
     std::size_t leg = 0;
+    double resultSince = 0.0;  // game time the result popup showed
     std::unique_ptr<MatchAutoplay> match;
     std::unique_ptr<SaanpSeedhiAutoplay> snakesLadders;
     std::unique_ptr<MatchLog> matchLog;
@@ -272,6 +275,7 @@ void GameRun::playFromLobby(Parts& parts, double gameSeconds) {
                 if (const ActiveGame* game = legGame(leg)) MatchLog::logResult(*parts.log, *game);
                 parts.matchLog.reset();
                 parts.road = Road::RESULT;
+                parts.resultSince = gameSeconds;
                 break;
             }
             if (leg.game == Game::SNAKES_LADDERS) {
@@ -292,7 +296,8 @@ void GameRun::playFromLobby(Parts& parts, double gameSeconds) {
             break;
         }
         case Road::RESULT:
-            if (topPopup<GameEndPopup>()) {
+            // The result stays up a moment, as a person reads it (and a script's screenshot sees it).
+            if (gameSeconds - parts.resultSince >= kResultPause && topPopup<GameEndPopup>()) {
                 if (tapIn("homeBtn", *parts.log, "\"homeBtn\"")) parts.road = Road::BACK;
             }
             break;

@@ -111,7 +111,7 @@ TEST(HostOptions, ParsesTheCommandLine) {
     std::string error;
     ASSERT_TRUE(parseOptions({"--frames", "90", "--seconds=2.5", "--realtime", "--script", "a.txt", "--event",
                               "at 1 back", "--event=at 2 back", "--frame-size", "1080x1920", "--platform", "ipad",
-                              "--resources", "/r", "--writable=/w", "--quiet", "--autoplay"},
+                              "--resources", "/r", "--writable=/w", "--quiet", "--autoplay", "--seed", "7"},
                              &options, &error))
         << error;
     EXPECT_EQ(options.frames, 90);
@@ -125,6 +125,7 @@ TEST(HostOptions, ParsesTheCommandLine) {
     EXPECT_EQ(options.writablePath, "/w");
     EXPECT_TRUE(options.quiet);
     EXPECT_TRUE(options.autoplay);
+    EXPECT_EQ(options.seed, 7);
     EXPECT_FALSE(options.help);
 
     HostOptions defaults;
@@ -134,6 +135,7 @@ TEST(HostOptions, ParsesTheCommandLine) {
     EXPECT_FALSE(defaults.realtime);
     EXPECT_EQ(defaults.frameSize, engine::Size(720, 1280));
     EXPECT_EQ(defaults.platform, engine::TargetPlatform::OS_ANDROID);
+    EXPECT_EQ(defaults.seed, -1);
 }
 
 TEST(HostOptions, RefusesBadArgumentsAndKeepsTheOptionsUntouched) {
@@ -157,6 +159,9 @@ TEST(HostOptions, RefusesBadArgumentsAndKeepsTheOptionsUntouched) {
         {{"--match", "online"}, "--match needs bots or passplay"},
         {{"--match"}, "--match needs bots or passplay"},
         {{"--players", "5"}, "--players needs 2, 3 or 4"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "1.5"}, "--seed needs a whole number"},
+        {{"--seed"}, "--seed needs a whole number"},
         {{"--fast=1"}, "takes no value"},
         {{"script.txt"}, "unknown option"},
     };

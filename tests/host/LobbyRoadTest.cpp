@@ -122,6 +122,13 @@ TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAndASnakesAndLadders
 
     // Against bots nothing asks the server for a room.
     EXPECT_EQ(log.find("\"ga\"/\"RJ\""), std::string::npos) << log;
+    // Each result stays on screen two seconds before "homeBtn" is tapped.
+    const std::regex shownThenLeft(R"(\[ *([0-9.]+)\] result: rank 1[^]*?\[ *([0-9.]+)\] autoplay: tapped "homeBtn")");
+    int results = 0;
+    for (std::sregex_iterator it(log.begin(), log.end(), shownThenLeft), end; it != end; ++it, ++results) {
+        EXPECT_GE(std::stod((*it)[2]) - std::stod((*it)[1]), 2.0 - 1e-6) << (*it)[0];
+    }
+    EXPECT_EQ(results, 2);
 
     const std::size_t legStart = log.find("autoplay: tapped \"saanpSeedhiBtn\"");
     ASSERT_NE(legStart, std::string::npos);
@@ -163,13 +170,13 @@ TEST_F(LobbyRoad, TheAutoplayGoesFromLaunchThroughAFastMatchAndASnakesAndLadders
 }
 
 // Taps at design-space points on a 360 x 640 phone (300 x 533 design): the guest button, then
-// lobby buttons.
+// lobby buttons and the start button of the centred pass-and-play popup.
 TEST_F(LobbyRoad, ScriptedTapsReachAPassAndPlayMatchAndAClassicRoomWhoseJoinReachesTheServer) {
     int status = -1;
     const std::string passAndPlay = run(
-        "--seconds 5 --event \"at 1 tap 150 182\" --event \"at 2 tap 150 160\" --event \"at 3 tap 150 100\"", &status);
+        "--seconds 5 --event \"at 1 tap 150 182\" --event \"at 2 tap 150 160\" --event \"at 3 tap 150 142\"", &status);
     EXPECT_EQ(status, 0) << passAndPlay;
-    expectInOrder(passAndPlay, {"page: shown \"lobbyPage\"", "tap: 150 160", "popup: 1 level(s) open", "tap: 150 100",
+    expectInOrder(passAndPlay, {"page: shown \"lobbyPage\"", "tap: 150 160", "popup: 1 level(s) open", "tap: 150 142",
                                 "page: shown \"boardPage\"", "popup: 0 level(s) open"});
     EXPECT_EQ(passAndPlay.find("\"ga\"/\"RJ\""), std::string::npos) << passAndPlay;
 
