@@ -140,7 +140,7 @@ struct Source {
 
 // --- the room
 
-struct Room {
+struct ScriptedRoom {
     int players = 4;
     int userSeat = 0;
     BattleMode mode = Mode::ONLINE;
@@ -269,7 +269,7 @@ void deliver(const std::string& text) {
 }
 
 // The room's next number, or now and then a bad one: a repeat, a gap, an old one, none.
-int nextSeq(Room& room, Source& s) {
+int nextSeq(ScriptedRoom& room, Source& s) {
     if (!s.odd()) return ++room.seq;
     switch (s.pick(0, 3)) {
         case 0: return room.seq;
@@ -279,12 +279,12 @@ int nextSeq(Room& room, Source& s) {
     }
 }
 
-void sendGame(Room& room, Source& s, const std::string& uri, const ValueMap& payload, bool numbered) {
+void sendGame(ScriptedRoom& room, Source& s, const std::string& uri, const ValueMap& payload, bool numbered) {
     deliver(envelope(ROUTE_HEADER::GAME, uri, payload, &s, numbered ? nextSeq(room, s) : 0));
 }
 
 // Answers what the client has sent since the last look, as the room would.
-void answerClient(Room& room, Source& s) {
+void answerClient(ScriptedRoom& room, Source& s) {
     for (int rounds = 0; rounds < 8; ++rounds) {
         RecordingProtocol* t = transport().get();
         if (!t || answeredUpTo() >= t->sent().size()) return;
@@ -422,7 +422,7 @@ void frames(int n) {
     for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(kFrame);
 }
 
-void openBoard(Room& room) {
+void openBoard(ScriptedRoom& room) {
     PageExtra extra;
     extra.battleMode = room.mode;
     extra.players = room.players;
@@ -439,7 +439,7 @@ void openBoard(Room& room) {
 }
 
 // One server text of the game route, of any kind, for the room's seats.
-void gameText(Room& room, Source& s) {
+void gameText(ScriptedRoom& room, Source& s) {
     static const char* const kKinds[] = {
         GAME_URI::DICE_ROLL, GAME_URI::TOKEN_SELECT, GAME_URI::TOKEN_MOVE, GAME_URI::NEXT_TURN,
         GAME_URI::TOKEN_HIDE, GAME_URI::UNDO_DICE_ROLL, GAME_URI::USER_JOIN, GAME_URI::LEFT,
@@ -482,7 +482,7 @@ void gameText(Room& room, Source& s) {
 }
 
 // One server text of another route.
-void otherText(Room& room, Source& s) {
+void otherText(ScriptedRoom& room, Source& s) {
     switch (s.pick(0, 7)) {
         case 0:
             deliver(envelope(ROUTE_HEADER::USER, PKT_ID::USER_GET_RESPONSE_PACKET, room.userRecord(s), &s, 0));
@@ -528,7 +528,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Source s{in};
     makeTheWorld();
 
-    Room room;
+    ScriptedRoom room;
     room.players = s.pick(2, 4);
     room.mode = s.in.ConsumeBool() ? Mode::ONLINE : Mode::PRIVATE_TABLE;
     room.userSeat = room.players == 2 ? 2 * s.pick(0, 1) : s.pick(0, room.players - 1);
