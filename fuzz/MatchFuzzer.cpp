@@ -283,9 +283,11 @@ void sendGame(ScriptedRoom& room, Source& s, const std::string& uri, const Value
     deliver(envelope(ROUTE_HEADER::GAME, uri, payload, &s, numbered ? nextSeq(room, s) : 0));
 }
 
+bool matchEnded() { return BoardController::sharedController()->isGameInResultScreen(); }
+
 // Answers what the client has sent since the last look, as the room would.
 void answerClient(ScriptedRoom& room, Source& s) {
-    for (int rounds = 0; rounds < 8; ++rounds) {
+    for (int rounds = 0; rounds < 8 && !matchEnded(); ++rounds) {
         RecordingProtocol* t = transport().get();
         if (!t || answeredUpTo() >= t->sent().size()) return;
         const std::string text = t->sent()[answeredUpTo()++];
@@ -374,11 +376,11 @@ void checkModel() {
         for (const Value& n : seat->getAllRolledNumbers()) {
             if (n.asInt() < 1 || n.asInt() > 6) fail(who + " number " + std::to_string(n.asInt()));
         }
-        if (!seat->getPlaying()) continue;
+        // A seat not yet taken may have no tokens; one in play has all four.
         for (int t = 1; t <= 4; ++t) {
             const Piece* piece = seat->getPieceByIndex(t);
-            if (!piece) fail(who + " has no token " + std::to_string(t));
-            if (!onRoad(color, piece->getGlobalBoxIndex())) {
+            if (!piece && seat->getPlaying()) fail(who + " has no token " + std::to_string(t));
+            if (piece && !onRoad(color, piece->getGlobalBoxIndex())) {
                 fail(who + " token " + std::to_string(t) + " on " + std::to_string(piece->getGlobalBoxIndex()));
             }
         }
@@ -497,7 +499,11 @@ void otherText(ScriptedRoom& room, Source& s) {
                              &s, 0));
             break;
         case 3: deliver(envelope(ROUTE_HEADER::JOIN_ACK, "", ValueMap(), nullptr, 0)); break;
-        case 4: deliver(envelope(ROUTE_HEADER::HEARTBEAT, "", ValueMap(), nullptr, 0)); break;
+        case 4:
+            // Now and then the server says the player connected elsewhere.
+            deliver(envelope(s.rarely() ? ROUTE_HEADER::CONNECTION_REFUSED : ROUTE_HEADER::HEARTBEAT, "", ValueMap(),
+                             nullptr, 0));
+            break;
         case 5: deliver(envelope(ROUTE_HEADER::USER, s.text(), ValueMap{{"x", s.number(0, 9)}}, &s, 0)); break;
         default: deliver(s.in.ConsumeRandomLengthString(64)); break;  // any text at all
     }
@@ -543,7 +549,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int step = 0; step < kMaxSteps && in.remaining_bytes() > 0; ++step) {
         // The end of the match ends the input's play.
-        if (BoardController::sharedController()->isGameInResultScreen()) break;
+        if (matchEnded()) break;
         switch (s.pick(0, 11)) {
             case 0: case 1: case 2: case 3: gameText(room, s); break;
             case 4: otherText(room, s); break;
