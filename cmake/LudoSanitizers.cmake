@@ -2,9 +2,11 @@
 if(LUDO_SANITIZE AND LUDO_TSAN)
   message(FATAL_ERROR "LUDO_SANITIZE and LUDO_TSAN cannot be combined")
 endif()
+# GCC's undefined set leaves out float-to-integer casts that overflow; they are asked for by name.
 if(LUDO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(LUDO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -12,6 +12,7 @@
 #include "Profile/ConfigController.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 
@@ -20,6 +21,8 @@ namespace {
 constexpr float kRedCountdownSeconds = 2.0f;
 // One round of the four colours.
 constexpr int kMaxTurnSteps = 4;
+// The places of a match of four (the result screen has a row for each).
+constexpr int kMaxRank = 4;
 
 }  // namespace
 
@@ -94,7 +97,15 @@ void ActiveGame::setPlayerInfo(LudoColor color, const ValueMap& info) {
     if (std::find(_readyColors.begin(), _readyColors.end(), color) == _readyColors.end()) _readyColors.push_back(color);
     if (seat->getTurnsMissed() > 2) seat->setStateTime(5.0f);
     auto rank = info.find("RK");
-    if (rank != info.end() && rank->second.asInt() > 0) setRank(seat, rank->second.asInt());
+    if (rank != info.end()) {
+        // Four seats have four places; an unranked seat says 0 or -1.
+        const int place = rank->second.asInt();
+        if (place >= 1 && place <= kMaxRank) {
+            setRank(seat, place);
+        } else if (place != 0 && place != -1) {
+            log("match: rank %s for colour %d dropped", rank->second.getDescription().c_str(), color);
+        }
+    }
 }
 
 void ActiveGame::removePlayer(LudoColor color) {
@@ -113,7 +124,15 @@ void ActiveGame::reconnectPlayer(LudoColor color, const ValueMap& info) {
     Player* seat = getPlayerByColor(color);
     if (!seat) return;
     auto timeLeft = info.find("TL");
-    if (timeLeft != info.end()) seat->setTimeLeft(timeLeft->second.asInt());
+    if (timeLeft != info.end()) {
+        // More than the turn's limit, or less than nothing, is no time a turn can have left.
+        const int seconds = timeLeft->second.asInt();
+        if (seconds >= 0 && static_cast<float>(seconds) <= seat->getTimeLimit()) {
+            seat->setTimeLeft(seconds);
+        } else {
+            log("match: time left %s for colour %d dropped", timeLeft->second.getDescription().c_str(), color);
+        }
+    }
     auto rolled = info.find("DR");
     if (rolled == info.end() || rolled->second.getType() != Value::Type::VECTOR) return;
     seat->clearRolledNumbers();
@@ -313,11 +332,6 @@ void ActiveGame::_setRank(Player* seat, int rank) {
     user->updateXP(crowns, true);
 }
 
-namespace {
-// The result screen has a row per rank 1 to 4.
-constexpr int kMaxReportRank = 4;
-}  // namespace
-
 ValueMapIntKey ActiveGame::getGameEndReport() const {
     ValueMapIntKey report;
     auto lineOf = [](const Player* seat) {
@@ -334,7 +348,7 @@ ValueMapIntKey ActiveGame::getGameEndReport() const {
     for (const auto& entry : _players) {
         const Player* seat = entry.second.get();
         const int rank = seat->getRank();
-        if (rank >= 1 && rank <= kMaxReportRank && report.find(rank) == report.end()) {
+        if (rank >= 1 && rank <= kMaxRank && report.find(rank) == report.end()) {
             report[rank] = lineOf(seat);
         } else {
             unplaced.push_back(seat);

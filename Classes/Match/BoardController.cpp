@@ -34,6 +34,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 
+#include <climits>
 #include <cstdlib>
 
 using namespace engine;
@@ -438,7 +439,7 @@ void BoardController::playerTurnDiceRoll(Value) {
     if (!active) return;
     active->clearPreKilledNumbers();
     const LudoColor color = active->getPlayerColor();
-    if (color == Color::RED) game->setRound(round + 1);
+    if (color == Color::RED) game->setRound(round < INT_MAX ? round + 1 : round);  // the count stops at its end
     if (_gameBoard) {
         _gameBoard->wobbleImage(color);
         _gameBoard->playerDiceRoll(color, active->isHuman());
@@ -854,6 +855,9 @@ bool isGameState(std::int64_t s) {
     }
 }
 
+// A room holds two to four players.
+bool isPopulation(const Value& v) { return isWholeNumber(v) && v.asLong() >= 2 && v.asLong() <= 4; }
+
 bool hasMap(const ValueMap& map, const char* key) {
     auto it = map.find(key);
     return it != map.end() && it->second.getType() == Value::Type::MAP;
@@ -963,6 +967,13 @@ void BoardController::onRoomJoinAck(const ValueMap& payload) {
     const Value& index = payload.at("IN");
     if (!isWholeNumber(index) || index.asLong() < 0 || index.asLong() > 3) {
         log("match: join answer for seat index %s dropped", index.getDescription().c_str());
+        _isJoinPending = true;
+        schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin), kJoinRetryInterval);
+        return;
+    }
+    const Value& population = payload.at("CF").asValueMap().at("PP");
+    if (!isPopulation(population)) {
+        log("match: join answer for %s players dropped", population.getDescription().c_str());
         _isJoinPending = true;
         schedule(ENGINE_SCHEDULE_SELECTOR(BoardController::retryJoin), kJoinRetryInterval);
         return;
@@ -1242,6 +1253,10 @@ void BoardController::reconnect(const ValueMap& answer) {
     }
     const std::string roomId = answer.at("RI").asString();
     const ValueMap config = hasMap(answer, "CF") ? answer.at("CF").asValueMap() : ValueMap();
+    if (has(config, "PP") && !isPopulation(config.at("PP"))) {
+        log("match: resynchronisation answer for %s players ignored", config.at("PP").getDescription().c_str());
+        return;
+    }
 
     if (!_activeGame) {
         if (!has(config, "PP")) return;
@@ -1260,7 +1275,11 @@ void BoardController::reconnect(const ValueMap& answer) {
         }
         initNewGame(PageExtra(_pageExtra), false);
         _activeGame->setGameId(roomId);
-        if (has(answer, "RD")) _activeGame->setRound(answer.at("RD").asInt());
+        if (has(answer, "RD") && answer.at("RD").asInt() >= 0) {
+            _activeGame->setRound(answer.at("RD").asInt());
+        } else if (has(answer, "RD")) {
+            log("match: round %s dropped", answer.at("RD").getDescription().c_str());
+        }
         UserLocalStorage::getInstance()->setLastRoomId(roomId);
     }
     if (!_gameBoard) return;

@@ -1,7 +1,9 @@
 #include "Match/GameBot.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "Core/Constants.h"
 #include "Core/Globals.h"
 #include "Match/ActiveGame.h"
 #include "Match/BoardHelper.h"
@@ -35,6 +37,10 @@ const Value& randomEntry(const ValueVector& values) {
 }
 
 bool onBoardAwayFromHome(const Piece* piece) { return piece && !piece->isHome() && !piece->isOnGoal(); }
+
+// Distances are taken in 64 bits, so no pair of fields can overflow them; only a distance a
+// die can show is a number to look for.
+bool isDieFace(std::int64_t n) { return n >= DiceNumber::ONE && n <= DiceNumber::SIX; }
 
 }  // namespace
 
@@ -153,9 +159,9 @@ bool GameBot::checkIfPieceHighRateAndAtRisk(int t) const {
     if (!piece || !piece->isHighValued(c) || piece->isOnStar() || piece->isOnGlobe() || piece->isOnWinnerRoad()) {
         return false;
     }
-    const int x = piece->getGlobalBoxIndex();
+    const std::int64_t x = piece->getGlobalBoxIndex();
     return std::any_of(_opponentPoints.begin(), _opponentPoints.end(), [x](const Value& o) {
-        const int behind = x - o.asInt();
+        const std::int64_t behind = x - o.asInt();
         return behind >= 1 && behind <= 6;
     });
 }
@@ -163,10 +169,10 @@ bool GameBot::checkIfPieceHighRateAndAtRisk(int t) const {
 int GameBot::checkIfCanKillAPiece(int t) const {
     const Piece* piece = _player ? _player->getPieceByIndex(t) : nullptr;
     if (!piece || piece->isOnWinnerRoad()) return -1;
-    const int x = piece->getGlobalBoxIndex();
+    const std::int64_t x = piece->getGlobalBoxIndex();
     for (const Value& o : _opponentPoints) {
-        const int n = o.asInt() - x;
-        if (_player->checkHasRolledNumber(n)) return n;
+        const std::int64_t n = o.asInt() - x;
+        if (isDieFace(n) && _player->checkHasRolledNumber(static_cast<int>(n))) return static_cast<int>(n);
     }
     return -1;
 }
@@ -174,9 +180,10 @@ int GameBot::checkIfCanKillAPiece(int t) const {
 int GameBot::getNumberThatWillTakeToStar(int t) const {
     const Piece* piece = _player ? _player->getPieceByIndex(t) : nullptr;
     if (!piece || piece->isOnWinnerRoad()) return -1;
-    const int x = piece->getGlobalBoxIndex();
+    const std::int64_t x = piece->getGlobalBoxIndex();
     for (const Value& n : _player->getAllRolledNumbers()) {
-        if (BoardHelper::isOnStar(x + n.asInt())) return n.asInt();
+        const std::int64_t to = x + n.asInt();
+        if (to >= 1 && to <= BoardHelper::TRACK_LENGTH && BoardHelper::isOnStar(static_cast<int>(to))) return n.asInt();
     }
     return -1;
 }
@@ -202,7 +209,7 @@ ValueVector GameBot::findKeepSafePiece(const ValueVector& tokens) const {
         if (holds(safe, t.asInt())) continue;
         const Piece* piece = _player ? _player->getPieceByIndex(t.asInt()) : nullptr;
         if (!piece || piece->isOnWinnerRoad()) continue;
-        const int x = piece->getGlobalBoxIndex();
+        const std::int64_t x = piece->getGlobalBoxIndex();
         const bool chased = std::any_of(_opponentPoints.begin(), _opponentPoints.end(), [x](const Value& o) {
             return x < o.asInt() && o.asInt() < x + 9;
         });

@@ -1,5 +1,9 @@
 #include "Match/Piece.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "Match/BoardHelper.h"
 
 Piece::Piece(int /*number*/) {}
@@ -19,12 +23,18 @@ bool Piece::isHighValued(LudoColor color) const {
 }
 
 int Piece::getValuePoint(LudoColor color) const {
-    int value = _globalBoxIndex - BoardHelper::getOriginPoint(color);
+    // Wide enough for any index and origin, so no difference can overflow.
+    std::int64_t value = static_cast<std::int64_t>(_globalBoxIndex) - BoardHelper::getOriginPoint(color);
     if (value < 0) value += BoardHelper::TRACK_LENGTH;
     if (isOnStar()) value += 10;
     if (isSelfGlobe(color)) value += 10;
     if (isHighValued(color)) value += 50;
-    return value;
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+bool Piece::isFieldOf(LudoColor color, int index) {
+    return (index >= 0 && index <= BoardHelper::TRACK_LENGTH) || BoardHelper::isOnWinnerRoad(color, index) ||
+           BoardHelper::isOnGoal(index);
 }
 
 bool Piece::canKill(LudoColor color, int target) const {

@@ -34,6 +34,10 @@ public:
     int getValuePoint(LudoColor color) const;
     bool canKill(LudoColor color, int target) const;
 
+    // A field a token of the colour can stand on: its yard (0), the shared track, its own home
+    // column or the goal.
+    static bool isFieldOf(LudoColor color, int index);
+
 private:
     PieceState _state = PIECE_HOME;
     PieceAction _action = 9;

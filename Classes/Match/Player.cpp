@@ -11,6 +11,7 @@
 #include "Match/GameBot.h"
 #include "Profile/ConfigController.h"
 #include "SnakesLadders/SaanpSeedhiBot.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* kWarningSound = "warning.mp3";
 constexpr int kSix = DiceNumber::SIX;
+// The third missed turn takes a seat out of the match: no count goes past it.
+constexpr int kMostTurnsMissed = 3;
 
 // Where a token leaves the shared track for its home column.
 int turnOffPoint(LudoColor color, Variation variation) {
@@ -53,7 +56,14 @@ void Player::initInfo(const ValueMap& info) {
     it = info.find("PT");
     if (it != info.end()) _playerType = static_cast<PlayerType>(it->second.asInt());
     it = info.find("TM");
-    if (it != info.end()) _turnsMissed = it->second.asInt();
+    if (it != info.end()) {
+        const int missed = it->second.asInt();
+        if (missed >= 0 && missed <= kMostTurnsMissed) {
+            _turnsMissed = missed;
+        } else {
+            log("match: missed turns %s for colour %d dropped", it->second.getDescription().c_str(), _playerColor);
+        }
+    }
 
     it = info.find("TKS");
     if (it == info.end()) {
@@ -74,6 +84,12 @@ void Player::initInfo(const ValueMap& info) {
         const ValueMap& token = entry->second.asValueMap();
         auto gi = token.find("GI");
         const int index = gi != token.end() ? gi->second.asInt() : 0;
+        // A field off the colour's road would walk the token nowhere: it keeps its place.
+        if (_gameType == Game::LUDO && !Piece::isFieldOf(_playerColor, index)) {
+            log("match: field %s of token %zu of colour %d dropped", gi->second.getDescription().c_str(), i + 1,
+                _playerColor);
+            continue;
+        }
         _pieces[i]->applyGlobalIndexWithStateCheck(_playerColor, index);
     }
 }
@@ -161,13 +177,20 @@ void Player::restartClock(float elapsed) {
 
 int Player::wholeSecondsLeft() const { return static_cast<int>(getTimeLimit() - _stateTime); }
 
+bool Player::isDiceNumber(int number) const {
+    if (number >= DiceNumber::ONE && number <= DiceNumber::SIX) return true;
+    // Below 1 means no number; above 6 is no face of a die.
+    if (number > DiceNumber::SIX) log("match: dice number %d for colour %d dropped", number, _playerColor);
+    return false;
+}
+
 void Player::updateRolledNumbers(int number, bool clearFirst) {
     if (clearFirst) _rolledNumbers.clear();
-    if (number >= 1) _rolledNumbers.emplace_back(number);
+    if (isDiceNumber(number)) _rolledNumbers.emplace_back(number);
 }
 
 void Player::updatePrekilledNumber(int number) {
-    if (number >= 1) _preKilledNumbers.emplace_back(number);
+    if (isDiceNumber(number)) _preKilledNumbers.emplace_back(number);
 }
 
 void Player::moveRolledNumbersToPreKill() {

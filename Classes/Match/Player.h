@@ -90,7 +90,7 @@ public:
     void setTimeLeft(int seconds);
 
     // Dice numbers of this turn: the rolled ones not yet spent, and the ones kept back after a
-    // capture or a goal. Numbers below 1 are never added.
+    // capture or a goal. Only the faces 1 to 6 are added.
     void updateRolledNumbers(int number, bool clearFirst);
     void updatePrekilledNumber(int number);
     void clearRolledNumbers() { _rolledNumbers.clear(); }
@@ -151,6 +151,8 @@ public:
 
 private:
     static bool contains(const engine::ValueVector& numbers, int number);
+    // A face of a die; a number past 6 is logged as dropped.
+    bool isDiceNumber(int number) const;
     // Where the last run of three sixes of the rolled numbers starts; their count when none.
     std::size_t lastTripleSix() const;
     // Restarts the turn clock at the given elapsed time, with no warning pending.

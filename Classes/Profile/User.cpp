@@ -1,5 +1,9 @@
 #include "Profile/User.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <new>
 
 #include "Bridges/GameServiceInterface.h"
@@ -13,6 +17,7 @@
 #include "Profile/ConfigController.h"
 #include "Profile/ProfileSettings.h"
 #include "Profile/Reward.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 
@@ -22,6 +27,21 @@ int clampToInt(std::int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
     return static_cast<int>(v);
+}
+
+// A balance plus a change, pinned to the ends of its range instead of overflowing.
+template <typename T>
+T saturatingAdd(T value, T delta) {
+    T sum;
+    if (!__builtin_add_overflow(value, delta, &sum)) return sum;
+    return delta > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+
+// Seconds from the user record, as a countdown the frame can run: NaN counts as ready (0) and
+// anything beyond the 32-bit range is pinned to its ends.
+float chestSeconds(double seconds) {
+    if (std::isnan(seconds)) return 0.f;
+    return static_cast<float>(std::clamp(seconds, -static_cast<double>(INT32_MAX), static_cast<double>(INT32_MAX)));
 }
 
 void publish(const char* name, const Value& value) {
@@ -80,6 +100,11 @@ void User::deserialize(const ValueMap& record) {
         const Value& value = entry.second;
         const Value::Type type = value.getType();
         if (key == "xp") {
+            // No balance is below nothing: such a record keeps what the profile has.
+            if (value.asLong() < 0) {
+                log("profile: xp %s dropped", value.getDescription().c_str());
+                continue;
+            }
             _xp = value.asLong();
             _level = clampToInt(ConfigController::sharedController()->getLevelForXp(_xp));
         } else if (key == "name") {
@@ -88,6 +113,10 @@ void User::deserialize(const ValueMap& record) {
         } else if (key == "id") {
             _pid = value.asString();
         } else if (key == "coins") {
+            if (value.asLong() < 0) {
+                log("profile: coins %s dropped", value.getDescription().c_str());
+                continue;
+            }
             _coins = value.asLong();
         } else if (key == "payer") {
             _payer = value.asBool();
@@ -149,7 +178,7 @@ void User::readChest(const ValueMap& chest) {
     auto interval = chest.find("interval");
     if (interval != chest.end()) _chestInterval = interval->second.asInt();
     auto next = chest.find("next");
-    if (next != chest.end()) _nextChestTime = next->second.asFloat();
+    if (next != chest.end()) _nextChestTime = chestSeconds(next->second.asDouble());
     auto bonus = chest.find("bonus");
     if (bonus != chest.end()) _chestBonus = bonus->second.asInt();
 }
@@ -217,26 +246,21 @@ ValueMap User::popSpecialReward() {
 
 void User::updateCoinCount(std::int64_t delta, bool send) {
     if (delta == 0) return;
-    // Saturating: a delta past the 64-bit range must not overflow.
-    if (delta > 0 && _coins > INT64_MAX - delta) {
-        _coins = INT64_MAX;
-    } else {
-        _coins += delta;
-    }
+    _coins = saturatingAdd(_coins, delta);
     if (_coins < 0) _coins = 0;
     if (send) sendDelta("coins", delta);
     publish(Events::EVENT_USER_COIN_UPDATE, Value::Null);
 }
 
 void User::updatePotionCount(int delta, bool send) {
-    _potions = static_cast<int>(static_cast<std::uint32_t>(_potions) + static_cast<std::uint32_t>(delta));
+    _potions = saturatingAdd(_potions, delta);
     if (send) sendDelta("potions", delta);
     publish(Events::EVENT_USER_POTION_UPDATE, Value::Null);
 }
 
 void User::updateXP(int delta, bool send) {
     if (delta == 0) return;
-    _xp += delta;
+    _xp = saturatingAdd(_xp, static_cast<std::int64_t>(delta));
     updateLevel();
     if (send) sendDelta("xp", delta);
     publish(Events::EVENT_USER_XP_UPDATE, Value::Null);
@@ -283,6 +307,13 @@ int User::getPercentXP() {
 }
 
 // --- chest and ads
+
+std::int64_t User::getNextChestSeconds() const {
+    const double seconds = _nextChestTime;
+    if (std::isnan(seconds) || seconds <= 0.0) return 0;
+    if (seconds >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<std::int64_t>(seconds);
+}
 
 void User::getHourlyReward() {
     resetNextChestTime();

@@ -46,6 +46,9 @@ public:
     // Seconds until the hourly chest opens: 0 ready, negative before any countdown.
     virtual float getNextChestTime() const { return _nextChestTime; }
     virtual void setNextChestTime(float seconds) { _nextChestTime = seconds; }
+    // The countdown in whole seconds, cut toward zero: 0 when the chest is ready or no countdown
+    // runs (NaN too), at most the largest 32-bit count.
+    std::int64_t getNextChestSeconds() const;
     virtual const std::string& getSessionId() const { return _sessionId; }
     virtual void setSessionId(const std::string& id) { _sessionId = id; }
     virtual std::int64_t getXP() const { return _xp; }

@@ -386,7 +386,7 @@ void LobbyPage::checkBonusView(Value) {
 void LobbyPage::setHourlyBonusText() {
     if (!currentUser || currentUser->getNextChestTime() <= 0.f) return;
     if (auto* text = dynamic_cast<ui::Text*>(countdownText)) {
-        text->setString(Globals::formatTimeEasy(static_cast<std::int64_t>(currentUser->getNextChestTime())));
+        text->setString(Globals::formatTimeEasy(currentUser->getNextChestSeconds()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,7 @@ namespace {
 
 const char* const kTag = "UserDefault";
 const char* const kFileName = "UserDefault.json";
+const char* const kCorruptSuffix = ".corrupt";
 
 UserDefault*& instanceSlot() {
     static UserDefault* instance = nullptr;
@@ -232,8 +234,7 @@ void UserDefault::loadLocked(bool keepPending) {
         bool read = readDescriptor(fd, text);
         if (!read || !parse(text, fresh)) {
             fresh.clear();
-            logTagged(LogLevel::Error, kTag, "ignoring unreadable or corrupt store %s (%zu bytes)",
-                      _path.c_str(), text.size());
+            keepAsideLocked(text.size());
         }
     }
     if (keepPending) {
@@ -246,6 +247,25 @@ void UserDefault::loadLocked(bool keepPending) {
         _pendingKeys.clear();
     }
     _entries = std::move(fresh);
+}
+
+// The next write would replace an unreadable file for good: it moves to "<file>.corrupt" first
+// (the newest such file replaces an older one). An empty file holds nothing worth keeping.
+void UserDefault::keepAsideLocked(std::size_t size) {
+    if (size == 0) {
+        logTagged(LogLevel::Error, kTag, "ignoring unreadable or corrupt store %s (0 bytes)", _path.c_str());
+        return;
+    }
+    const std::string aside = _path + kCorruptSuffix;
+    if (::rename(_path.c_str(), aside.c_str()) != 0) {
+        logTagged(LogLevel::Error, kTag, "ignoring unreadable or corrupt store %s (%zu bytes); cannot keep it aside: %s",
+                  _path.c_str(), size, std::strerror(errno));
+        return;
+    }
+    // The file is gone from its place: nothing held stands for it any more.
+    holdFileLocked(-1);
+    logTagged(LogLevel::Error, kTag, "ignoring unreadable or corrupt store %s (%zu bytes); kept as %s", _path.c_str(),
+              size, aside.c_str());
 }
 
 void UserDefault::ensurePathLocked() {

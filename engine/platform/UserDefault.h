@@ -22,7 +22,9 @@ namespace engine {
 // is truncated toward zero and clamped; NaN gives the default). A double keeps every bit.
 //
 // A corrupt or truncated file (nesting deeper than the JSON reader's bound among them) is
-// reported with one log line and read as empty. Opening a file removes the temporaries that
+// reported with one log line and read as empty; unless empty, it is first moved aside to
+// "<file>.corrupt" ("UserDefault.json.corrupt"; the newest replaces an older one), so that no
+// write overwrites it. Opening a file removes the temporaries that
 // writers killed before their rename left beside it.
 // Safe to call from any thread.
 class UserDefault {
@@ -97,6 +99,7 @@ private:
     void ensureLoadedLocked();
     void refreshLocked();
     void loadLocked(bool keepPending);
+    void keepAsideLocked(std::size_t size);
     const Entry* findLocked(const char* key);
     void putLocked(const char* key, const Entry& entry);
     bool writeLocked();
