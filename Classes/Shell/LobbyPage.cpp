@@ -24,6 +24,7 @@
 #include "Profile/UserController.h"
 #include "Shell/HudController.h"
 #include "Shell/HudLayer.h"
+#include "Shell/TimelineKeeper.h"
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Director.h"
@@ -104,7 +105,7 @@ void LobbyPage::initChildren() {
             addChild(tabs.get());
         }
         timeline = SceneLoader::createTimeline(kScene);
-        if (timeline && chestReady) chestReady->runAction(timeline.get());
+        shell_timeline::keepRunning(chestReady, timeline.get());
         checkBonusView(Value());
     }
     DeviceInfoInterface::getInstance()->sendCrashlyticsLog("lobby_init");
@@ -180,6 +181,8 @@ void LobbyPage::initListeners() {
 
 void LobbyPage::onEnter() {
     Page::onEnter();
+    // Left with clean-up for a board page, the chest's timeline runs no more until this.
+    shell_timeline::keepRunning(chestReady, timeline.get());
     AdsInterface::getInstance()->toggleBannerAd(true);
     initListeners();
     scheduleUpdate();
