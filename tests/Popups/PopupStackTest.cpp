@@ -213,6 +213,7 @@ TEST_F(PopupStack, ATapOnTheDimClosesOnlyANonStubbornTop) {
             // An "Exit?" box replaced by a refusal box.
             popups()->openGenericPopup("refused", "elsewhere", "Reload", "", [] {}, nullptr, true);
         }
+        wait(0.3f);  // slid in: while it rises its panel still crosses the tapped point
         tapDim();
         EXPECT_EQ(popups()->getOpenCount(), c.openAfter);
         EXPECT_NE(popups()->getPopup(1), nullptr);
@@ -293,12 +294,60 @@ TEST_F(PopupStack, ResetTakesEverythingOffTheScreenAndStartsAfresh) {
     EXPECT_EQ(log, (std::vector<std::string>{"new left"}));
 }
 
+// A closed level slides out for 0.1 s: taps on it do nothing meanwhile, whatever it shows under
+// the finger, and the next opening of the same popup takes taps again.
+TEST_F(PopupStack, AClosingPopupTakesNoTapsUntilItOpensAgain) {
+    TestPopup* a = makeTestPopup("A");
+    open(a);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    popups()->closePopup(false);
+    for (int frame = 0; frame < 2; ++frame) {
+        runFrames(1);
+        ASSERT_TRUE(a->isVisible());  // still sliding out
+        EXPECT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"A testBtn", "hide A"}));
+    EXPECT_TRUE(calls.empty());  // nor did the taps fall through to the page
+    wait(0.2f);
+
+    // Reopened at once, during its slide-out, or later: it works as before.
+    open(a);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    popups()->closePopup(false);
+    runFrames(1);
+    open(a);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(log, (std::vector<std::string>{"A testBtn", "hide A", "A testBtn", "hide A", "A testBtn"}));
+}
+
+// The message box's panel takes the taps that land on it: only a tap outside it closes the box.
+TEST_F(PopupStack, ATapOnThePopupsOwnPanelLeavesItOpen) {
+    openBox("A");
+    wait(0.3f);
+    engine::Node* panel = nodeOf(box(), "popupBg");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect area = panel->getBoundingBox();
+    // Inside the panel, clear of the title, the text and the buttons.
+    for (const engine::Vec2 corner : {engine::Vec2(area.getMinX() + 4.f, area.getMinY() + 4.f),
+                                      engine::Vec2(area.getMaxX() - 4.f, area.getMinY() + 4.f)}) {
+        input.tap(panel->getParent()->convertToWorldSpace(corner));
+        EXPECT_EQ(popups()->getOpenCount(), 1);
+    }
+    EXPECT_TRUE(log.empty());
+    tapDim();
+    EXPECT_EQ(popups()->getOpenCount(), 0);
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(PopupStack, TheBaseLayerMovedToAnotherSceneKeepsItsLevels) {
     TestPopup* lower = makeTestPopup("B");
     open(lower);
     openBox("A");
     engine::Layer* base = popups()->getBaseLayer();
-    base->removeFromParent();
+    base->removeFromParentAndCleanup(false);  // as the scenes move it
     engine::Scene* next = engine::Scene::create();
     next->addChild(base, 99);
     engine::Director::getInstance()->replaceScene(next);

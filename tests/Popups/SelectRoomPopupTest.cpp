@@ -24,6 +24,19 @@ constexpr const char* kRoot = "roomSelectPopup";
 
 class RoomSelection : public PopupServerFixture {
 protected:
+    // Each room its own fee, so that fees, prizes and the "CS" sent tell the rooms apart.
+    void SetUp() override {
+        PopupServerFixture::SetUp();
+        engine::ValueMap costs;
+        for (int room = 1; room <= SelectRoomPopup::kRooms; ++room) costs[std::to_string(room)] = engine::Value(kFees[room - 1]);
+        ConfigController::sharedController()->setRoomCosts(costs);
+    }
+    void TearDown() override {
+        ConfigController::reset();
+        PopupServerFixture::TearDown();
+    }
+    static constexpr int kFees[] = {100, 500, 2000, 5000, 10000, 25000};
+
     SelectRoomPopup* popup() {
         for (engine::Node* child : popups()->getBaseLayer()->getChildren()) {
             if (auto* found = dynamic_cast<SelectRoomPopup*>(child)) return found;
@@ -117,6 +130,27 @@ TEST_F(RoomSelection, ABalanceAtTheFeeStartsAndOneCoinLessOpensTheWatchAdPopupAb
     const engine::ValueMap& seat = payload.at("PI").asValueMap();
     EXPECT_EQ(seat.at("PT").asInt(), 3);
     EXPECT_EQ(seat.at("NM").asString(), user()->getAlias());
+}
+
+// Two taps on room 3's card two frames apart: the first starts the match, and the card list
+// sliding out under the finger takes no second one (it would be room 2's card).
+TEST_F(RoomSelection, ASecondTapWhileThePopupSlidesOutStartsNothing) {
+    user()->setCoins(1000000);
+    open(2, Variant::CLASSIC, Mode::ONLINE, Game::LUDO);
+    const engine::Vec2 at = InputInjector::worldCenterOf(card(3));
+    input.tap(at);
+    runFrames(2);
+    input.tap(at);
+    ASSERT_TRUE(serverGot("ga", "RJ"));
+    // Time for a second request to arrive, if one was sent.
+    test_support::driveFramesUntil([this] { return server.count("ga", "RJ") > 1; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(server.count("ga", "RJ"), 1u);
+    const engine::ValueMap payload = lastPayload("ga", "RJ");
+    const engine::ValueMap& config = payload.at("CF").asValueMap();
+    EXPECT_EQ(config.at("RT").asInt(), 3);
+    EXPECT_EQ(config.at("CS").asInt(), fee(3));
+    EXPECT_EQ(scenes()->requestedExtra().roomType, 3);
+    EXPECT_EQ(scenes()->requestedExtra().amount, fee(3));
 }
 
 TEST_F(RoomSelection, BotMatchesSendNothingAndPickTheirPage) {
