@@ -453,6 +453,9 @@ void LobbyPage::checkSpecialRewardDispense(float) {
 }
 
 void LobbyPage::checkInviteRoomId(Value) {
+    // A banned player's invite waits, at entry and on the way back from the background alike:
+    // the ban notice stays the top popup.
+    if (currentUser && currentUser->getUserBanned()) return;
     UserLocalStorage* store = UserLocalStorage::getInstance();
     const std::string code = store->getInviteRoomId();
     if (code.empty()) return;

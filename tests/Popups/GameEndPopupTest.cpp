@@ -163,6 +163,11 @@ TEST_F(GameEnd, RowsFollowTheReportOnOneInstanceInBothForms) {
     EXPECT_TRUE(shown("resultNode/rank2/win/coinCount"));
     EXPECT_FALSE(shown("resultNode/rank2/win/crown"));
 
+    // Exactly the reported ranks: after four rows, {1, 2, 4} leaves row 3 hidden (not the
+    // previous match's player) and shows the rank-4 player.
+    popups()->openGameEndPopup("", 1, 0, 0, {{1, seat(2, "Ed")}, {2, seat(4, "Flo")}, {4, seat(1, "Gus")}});
+    EXPECT_EQ(rows(), "1:Ed 2:Flo 4:Gus");
+
     // Pass-and-play: winner texts, no winnings, no reward, no subtitle, its own title.
     popups()->openGameEndPopupOffline({{1, seat(4, "Di")}, {2, seat(2, "Cy")}, {3, seat(1, "Ann")}});
     EXPECT_EQ(rows(), "1:Di 2:Cy 3:Ann");

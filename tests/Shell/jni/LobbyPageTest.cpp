@@ -347,6 +347,31 @@ TEST_F(Lobby, AnInviteIsUsedOnceAndABannedPlayerGetsTheStubbornNoticeInstead) {
     EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
 }
 
+// Back from the background while banned: a stored invite waits behind the ban notice, as it does
+// at entry. Over another stubborn popup (the new-app notice) it opens as before.
+TEST_F(Lobby, AnInviteOnTheWayBackFromTheBackgroundWaitsOnlyForABannedPlayer) {
+    user()->deserialize(engine::ValueMap{{"banInfo", engine::Value(engine::ValueMap{{"ban", engine::Value(true)},
+                                                                                    {"message", engine::Value("No.")}})}});
+    enter();
+    ASSERT_NE(top<GenericPopup>(), nullptr);
+    UserLocalStorage::getInstance()->setInviteRoomId("555");
+    publish(Events::EVENT_INVITE_ROOM_ID);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+    EXPECT_TRUE(PopupController::sharedController()->isTopPopupStubborn());
+    EXPECT_EQ(UserLocalStorage::getInstance()->getInviteRoomId(), "555");
+
+    startOver();
+    user()->setNewAppLink("https://apps.example.org/next");
+    UserLocalStorage::getInstance()->setInviteRoomId("");
+    enter();
+    ASSERT_TRUE(PopupController::sharedController()->isTopPopupStubborn());
+    UserLocalStorage::getInstance()->setInviteRoomId("556");
+    publish(Events::EVENT_INVITE_ROOM_ID);
+    EXPECT_NE(top<PrivateTablePopup>(), nullptr);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 2);
+    EXPECT_EQ(UserLocalStorage::getInstance()->getInviteRoomId(), "");
+}
+
 TEST_F(Lobby, ALoginPayloadThatIsNoMapFailsAndEnablesTheButtonAndAMapQueuesTheRestart) {
     enter();
     auto* login = dynamic_cast<engine::ui::Widget*>(node("mainMenu/fbLoginBtn"));
