@@ -8,6 +8,8 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "Core/PWEventListener.h"
+#include "Shell/LobbyPage.h"
+#include "engine/ui/Text.h"
 
 namespace popup_test {
 namespace {
@@ -222,21 +224,15 @@ TEST_F(PopupStack, ATapOnTheDimClosesOnlyANonStubbornTop) {
     }
 }
 
-// A page's back key, with the rule every page applies before its own action.
+// A page's back key: the rule every page applies before its own action, through the lobby
+// page's own handler (its action: the "Exit?" question).
 TEST_F(PopupStack, BackKeyRule) {
+    engine::RefPtr<LobbyPage> lobby(LobbyPage::create());
+    ASSERT_NE(lobby, nullptr);
     engine::Node* page = engine::Node::create();
     scene->addChild(page);
     engine::EventListenerKeyboard* keys = PWEventListener::createKeyListener(
-        [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
-            if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
-            if (popups()->isTopPopupStubborn()) return;
-            if (popups()->isPopupOpen()) {
-                popups()->hideTopPopup();
-                return;
-            }
-            log.push_back("page asks Exit?");
-        },
-        page);
+        [&lobby](engine::EventKeyboard::KeyCode code, engine::Event* event) { lobby->onKeyReleased(code, event); }, page);
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, page);
 
     struct Case {
@@ -249,18 +245,18 @@ TEST_F(PopupStack, BackKeyRule) {
     const std::vector<Case> cases = {
         {"stubborn top: nothing", 2, true, 2, false},
         {"non-stubborn top: it closes", 2, false, 1, false},
-        {"none open: the page acts", 0, false, 0, true},
+        {"none open: the page acts", 0, false, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         popups()->closePopup(true);
         wait(0.25f);
-        log.clear();
         for (int level = 1; level < c.levels; ++level) open(makeTestPopup(std::string(1, static_cast<char>('B' + level))));
         if (c.levels > 0) openBox("top", c.topStubborn);
         input.pressBack();
         EXPECT_EQ(popups()->getOpenCount(), c.openAfter);
-        EXPECT_EQ(!log.empty(), c.pageActs);
+        auto* header = nodeAs<engine::ui::Text>(popups()->getPopup(popups()->getOpenCount()), "popupHeader");
+        EXPECT_EQ(header && header->getString() == "Exit?", c.pageActs);
     }
     PWEventListener::removeAllListenerForTarget(page);
 }

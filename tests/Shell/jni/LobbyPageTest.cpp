@@ -183,6 +183,25 @@ TEST_F(Lobby, TheBackKeyRespectsStubbornPopupsClosesOthersAndElseAsksToQuit) {
     EXPECT_EQ(counted(), std::vector<std::string>{"activity,1,back_btn,,"});
 }
 
+// "Exit?" answered "YES": the exit is counted and the application ends; "NO" only closes it.
+TEST_F(Lobby, ExitAnsweredYesEndsTheApplicationAndNoClosesTheQuestion) {
+    enter();
+    input.pressBack();
+    ASSERT_NE(top<GenericPopup>(), nullptr);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("genericPopup/gpBtnRight"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 0);
+    EXPECT_FALSE(engine::Director::getInstance()->isEndRequested());
+    wait(0.3f);
+    counted();
+    input.pressBack();
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("genericPopup/gpBtnLeft"), InputInjector::TapResult::TAPPED);
+    const std::vector<std::string> counts = counted();
+    EXPECT_NE(std::find(counts.begin(), counts.end(), "funnel,1,lobby_exit,,"), counts.end());
+    EXPECT_TRUE(engine::Director::getInstance()->isEndRequested());
+}
+
 TEST_F(Lobby, EnteringThreeTimesLeavesOneKeyListenerAndACancelledPressRestoresTheIcon) {
     enter();
     for (int i = 0; i < 2; ++i) {
@@ -385,12 +404,23 @@ TEST_F(Lobby, ALoginPayloadThatIsNoMapFailsAndEnablesTheButtonAndAMapQueuesTheRe
     EXPECT_NE(std::find(counts.begin(), counts.end(), "activity,1,fb_login,failed,lobby"), counts.end());
     PopupController::sharedController()->closePopup(true);
 
+    // A started game, so that the soft restart acts.
+    StateMachineController::sharedController()->initializeStateMachines();
+    engine::RefPtr<LobbyPage> keep(page);
     publish(Events::EVENT_GAME_CENTRE_LOGIN_SUCCESS,
             engine::Value(engine::ValueMap{{"snuid", engine::Value("77")}, {"firstName", engine::Value("Ana")},
                                            {"accessToken", engine::Value("secret")}}));
     EXPECT_TRUE(UserLocalStorage::getInstance()->isGameCentreEnabled());
-    // The restart waits for the delivery to end: the page is still here.
+    // The restart waits for the delivery to end: the page and its controller are still here.
     EXPECT_EQ(page->getParent(), scene);
+    EXPECT_TRUE(Singleton<LobbyController>::exists());
+    // On the next pass it runs: the lobby's controller is gone and the splash scene shows.
+    frames(1);
+    EXPECT_FALSE(Singleton<LobbyController>::exists());
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getName(), "SplashScene");
+    page->removeFromParent();
+    page = nullptr;
 }
 
 TEST_F(Lobby, TheTopBarsPictureFromTheServerIsFortyPointsTall) {
