@@ -227,7 +227,9 @@ TEST_F(GameEnd, HomeAfterAnOnlineMatchQuitsAtOnceAndShowsTheLobbyOnTheNextFrame)
 
     popups()->openGameEndPopup("", 1, 400, 10, {{1, seat(1, "Ann")}, {2, seat(3, "Bo")}});
     wait(0.3f);
+    counted();
     ASSERT_EQ(input.tapNode(std::string(kRoot) + "/homeBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(countedLine(counted(), "gameend,1,home,,,,"));
     EXPECT_FALSE(popups()->isPopupOpen());
     // The match is quit at once; the way out waits for the next pass.
     EXPECT_EQ(board->getActiveGame(), nullptr);
@@ -257,7 +259,9 @@ TEST_F(GameEnd, HomeAfterPassAndPlayQueuesTheSoftRestartEvenRightAfterAShare) {
     popups()->openGameEndPopupOffline({{1, seat(1, "Ann")}, {2, seat(3, "Bo")}});
     wait(0.3f);
     engine::RefPtr<engine::Layer> base(popups()->getBaseLayer());
+    counted();
     ASSERT_EQ(input.tapNode(std::string(kRoot) + "/shareBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(countedLine(counted(), "gameend,1,share,,,,"));
     EXPECT_FALSE(shown("shareBtn"));  // one share per showing
     ASSERT_EQ(input.tapNode(std::string(kRoot) + "/homeBtn"), InputInjector::TapResult::TAPPED);
     EXPECT_EQ(board->getActiveGame(), nullptr);  // quit at once

@@ -153,6 +153,39 @@ TEST_F(RoomSelection, ASecondTapWhileThePopupSlidesOutStartsNothing) {
     EXPECT_EQ(scenes()->requestedExtra().amount, fee(3));
 }
 
+// Every start is counted under "room_select" with its room and the kind of match (the variation
+// first, then the game, then the size), also a start refused for too few coins.
+TEST_F(RoomSelection, EachStartCountsItsRoomAndKindEvenWhenRefused) {
+    struct Case {
+        int players;
+        Variation variation;
+        BattleMode mode;
+        GameType game;
+        int room;
+        bool enoughCoins;
+        const char* label;
+    };
+    const Case cases[] = {
+        {2, Variant::CLASSIC, Mode::ONLINE, Game::LUDO, 3, true, "2player"},
+        {4, Variant::CLASSIC, Mode::ONLINE, Game::LUDO, 5, true, "4player"},
+        {2, Variant::FAST, Mode::BOTS, Game::LUDO, 2, true, "fastludo"},
+        {2, Variant::CLASSIC, Mode::BOTS, Game::SNAKES_LADDERS, 1, true, "saanpseedhi"},
+        {4, Variant::CLASSIC, Mode::ONLINE, Game::LUDO, 6, false, "4player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label + std::string(c.enoughCoins ? "" : ", refused"));
+        SceneController::reset();
+        user()->setCoins(c.enoughCoins ? 1000000 : fee(c.room) - 1);
+        open(c.players, c.variation, c.mode, c.game);
+        counted();
+        ASSERT_EQ(tapRoom(c.room), InputInjector::TapResult::TAPPED);
+        EXPECT_TRUE(countedLine(counted(), "funnel," + std::to_string(c.room) + ",room_select," + c.label + ",,,"));
+        EXPECT_EQ(scenes()->requestedPage().empty(), !c.enoughCoins);
+        popups()->closePopup(true);
+        wait(0.4f);
+    }
+}
+
 TEST_F(RoomSelection, BotMatchesSendNothingAndPickTheirPage) {
     user()->setCoins(1000000);
     struct Case {

@@ -121,6 +121,16 @@ TEST_F(OfflineStart, StartWithTheKeyboardStillOpenCommitsTheFieldFirst) {
     EXPECT_EQ(start(), "2 | 1:Player 1x 2:Player 2");
 }
 
+TEST_F(OfflineStart, TheStartCountsItsPlayers) {
+    for (const int players : {2, 4}) {
+        open();
+        tap("playerCountSelection/check" + std::to_string(players));
+        counted();
+        start();
+        EXPECT_TRUE(countedLine(counted(), "game," + std::to_string(players) + ",offlineStart,,,,")) << players;
+    }
+}
+
 TEST_F(OfflineStart, RowsBeyondTheCountAreDimmedAndLeftOutAndNamesSurviveReopening) {
     open();
     tap("playerCountSelection/check4");
