@@ -93,12 +93,10 @@ NetworkController::~NetworkController() {
     letGo(previousConnection);
 }
 
-void NetworkController::letGo(NetworkProtocol*& connection) {
-    if (!connection) return;
-    NetworkProtocol* gone = connection;
-    connection = nullptr;
-    gone->close();
-    gone->release();
+void NetworkController::letGo(RefPtr<NetworkProtocol>& connection) {
+    RefPtr<NetworkProtocol> gone;
+    gone.swap(connection);
+    if (gone) gone->close();
 }
 
 bool NetworkController::connect(ProtocolType type, const std::string& url) {
@@ -107,9 +105,8 @@ bool NetworkController::connect(ProtocolType type, const std::string& url) {
     letGo(currentConnection);
     currentConnection = protocolFactory()(type);
     if (!currentConnection) return false;
-    currentConnection->retain();
     // The transport may report synchronously from init, and be let go; hold it across the call.
-    RefPtr<NetworkProtocol> hold(currentConnection);
+    RefPtr<NetworkProtocol> hold = currentConnection;
     return hold->init(*this, url);
 }
 
@@ -143,8 +140,7 @@ void NetworkController::reconnect(float) {
     missedBeats += 1;
     if (missedBeats <= kMissedBeatsAllowed) return;
     letGo(previousConnection);
-    previousConnection = currentConnection;  // stays open in reserve
-    currentConnection = nullptr;
+    previousConnection = std::move(currentConnection);  // stays open in reserve
     reconnectPending = false;
     missedBeats = 0;
     reconnect();
@@ -180,7 +176,7 @@ void NetworkController::sendJoin() {
 }
 
 void NetworkController::onOpen(NetworkProtocol* c) {
-    if (c != currentConnection) {
+    if (currentConnection != c) {
         if (c) c->close();
         return;
     }
@@ -195,16 +191,15 @@ void NetworkController::onMessage(NetworkProtocol* c, const std::string& text) {
     if (!c) return;
     // The handlers below may let go of c; keep it alive to the end of this call.
     RefPtr<NetworkProtocol> hold(c);
-    if (c != currentConnection) {
-        if (c != previousConnection) {
+    if (currentConnection != c) {
+        if (previousConnection != c) {
             c->close();
             return;
         }
         if (reconnectPending && !joined) {
             // The silent connection spoke before the new attempt opened: take it back.
             letGo(currentConnection);
-            currentConnection = previousConnection;
-            previousConnection = nullptr;
+            currentConnection = std::move(previousConnection);
             reconnectPending = false;
             retryCount = 0;
             joined = true;
@@ -242,11 +237,11 @@ void NetworkController::onMessage(NetworkProtocol* c, const std::string& text) {
 void NetworkController::onEnded(NetworkProtocol* c) {
     if (!c) return;
     RefPtr<NetworkProtocol> hold(c);
-    if (c == currentConnection) {
+    if (currentConnection == c) {
         letGo(currentConnection);
         reconnectPending = false;
         reconnect();
-    } else if (c == previousConnection) {
+    } else if (previousConnection == c) {
         letGo(previousConnection);
     }
 }

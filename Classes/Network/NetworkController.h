@@ -77,8 +77,8 @@ public:
     bool isConnectionRefused() const { return connectionRefused; }
     std::int32_t getRetryCount() const { return retryCount; }
     std::int32_t getMissedBeats() const { return missedBeats; }
-    NetworkProtocol* getCurrentConnection() const { return currentConnection; }
-    NetworkProtocol* getPreviousConnection() const { return previousConnection; }
+    NetworkProtocol* getCurrentConnection() const { return currentConnection.get(); }
+    NetworkProtocol* getPreviousConnection() const { return previousConnection.get(); }
 
     // The delay of the reconnection with this count (after its increment): 1.0 s, 1.5 s, ...
     // at most 3.0 s.
@@ -92,7 +92,7 @@ private:
     void onSingletonCreated();
 
     // Closes the connection and drops the controller's reference to it.
-    static void letGo(NetworkProtocol*& connection);
+    static void letGo(engine::RefPtr<NetworkProtocol>& connection);
     void sendJoin();
     void onEnded(NetworkProtocol* connection);
     void rebuildBoardFromReconnect(IPacket* packet);
@@ -100,8 +100,8 @@ private:
 
     std::string serverUrl;
     ProtocolType transportType = ProtocolType::WEB_SOCKET;
-    NetworkProtocol* currentConnection = nullptr;   // owned
-    NetworkProtocol* previousConnection = nullptr;  // owned: silent, kept in reserve
+    engine::RefPtr<NetworkProtocol> currentConnection;
+    engine::RefPtr<NetworkProtocol> previousConnection;  // silent, kept in reserve
     bool joined = false;
     bool reconnectPending = false;
     bool connectionRefused = false;

@@ -140,17 +140,18 @@ void GameEndPopup::updateReward(int coins, int crowns) {
 void GameEndPopup::updatePlayerNames(engine::ValueMapIntKey report, bool withUser) {
     engine::Node* results = rootNode ? rootNode->getChildByName(kResults) : nullptr;
     if (!results) return;
-    int filled = 0;
-    for (const auto& [rank, entry] : report) {
+    // Exactly the reported ranks show: a row left over from an earlier result never does, and a
+    // rank after a gap ({1, 2, 4}) keeps its own row.
+    for (int rank = 1; rank <= kRows; ++rank) {
         engine::Node* row = results->getChildByName(kRowPrefix + std::to_string(rank));
         if (!row) continue;
-        row->setVisible(true);
-        const bool isMap = entry.getType() == engine::Value::Type::MAP;
-        updateValueInRankNode(row, isMap ? entry.asValueMap() : engine::ValueMap(), withUser);
+        const auto entry = report.find(rank);
+        row->setVisible(entry != report.end());
+        if (entry == report.end()) continue;
+        const bool isMap = entry->second.getType() == engine::Value::Type::MAP;
+        updateValueInRankNode(row, isMap ? entry->second.asValueMap() : engine::ValueMap(), withUser);
         showIf(row->getChildByName("winnerText"), !withUser);
-        ++filled;
     }
-    for (int i = filled + 1; i <= kRows; ++i) showIf(results->getChildByName(kRowPrefix + std::to_string(i)), false);
 }
 
 void GameEndPopup::updateValueInRankNode(engine::Node* row, const engine::ValueMap& player, bool withUser) {

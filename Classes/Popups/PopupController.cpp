@@ -28,6 +28,7 @@
 #include "Popups/WatchAdPopup.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -115,6 +116,8 @@ void PopupController::showPopup(PopupLayer* popup, PopupConfig config) {
     overlays[levelName(kOverlayPrefix, level)] = overlay;
     base->addChild(popup);
     popups[levelName(kPopupPrefix, level)] = popup;
+    // Its buttons take taps again (closing it paused them).
+    popup->getEventDispatcher()->resumeEventListenersForTarget(popup, true);
     popup->show();
     ++openCount;
 }
@@ -124,6 +127,9 @@ void PopupController::closePopup(int level) {
     if (popup != popups.end()) {
         PopupLayer* closing = popup->second;
         popups.erase(popup);
+        // Sliding out it is still on screen, but its buttons act no more: a second tap would
+        // start a second match, send a second request or count an answer twice.
+        closing->getEventDispatcher()->pauseEventListenersForTarget(closing, true);
         closing->hide();
     }
     auto overlay = overlays.find(levelName(kOverlayPrefix, level));

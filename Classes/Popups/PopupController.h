@@ -76,7 +76,8 @@ public:
     // Opens the popup as level openCount + 1 over a new overlay, then show(). A null popup is
     // ignored; a shown one only takes the config's closeOnTap and swallowing in place.
     void showPopup(PopupLayer* popup, PopupConfig config);
-    // Closes one level: its popup slides out, its overlay goes at once. openCount is unchanged.
+    // Closes one level: its popup slides out taking no more taps (the next opening takes them
+    // again), its overlay goes at once. openCount is unchanged.
     void closePopup(int level);
     // true: every level, top first; false: the top level (nothing when none is open).
     void closePopup(bool all);

@@ -6,6 +6,7 @@
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Director.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Layout.h"
 
 PopupLayer::~PopupLayer() {
     ViewUtils::getInstance()->removeAllListenerByTarget(this);
@@ -19,6 +20,11 @@ void PopupLayer::hideComplete() {
 engine::Node* PopupLayer::loadSceneRoot(const std::string& sceneFile, TabletPlacement placement) {
     engine::Node* root = engine::SceneLoader::createNode(sceneFile);
     if (!root) return nullptr;
+    // The popup's own panel takes the taps that land on it; otherwise they would reach the dim
+    // beneath, which closes the level.
+    for (engine::Node* child : root->getChildren()) {
+        if (auto* panel = dynamic_cast<engine::ui::Layout*>(child)) panel->setTouchEnabled(true);
+    }
     addChild(root);
     setUpButtonsAndInitVar(root);
     if (placement == TabletPlacement::REPOSITION) ViewUtils::repositionTabletPopup(root);

@@ -46,8 +46,10 @@ protected:
 
     enum class TabletPlacement { REPOSITION, KEEP };
 
-    // The shared initChildren(): loads the scene file; when it loads, adds its root as a child,
-    // hands it to setUpButtonsAndInitVar() and (unless KEEP) scales and centres it on tablets.
+    // The shared initChildren(): loads the scene file; when it loads, makes the root's panels
+    // take touches (a tap on the popup's own panel is no tap outside it), adds the root as a
+    // child, hands it to setUpButtonsAndInitVar() and (unless KEEP) scales and centres it on
+    // tablets.
     // Returns the root, or null (and adds nothing) when the file does not load.
     engine::Node* loadSceneRoot(const std::string& sceneFile,
                                 TabletPlacement placement = TabletPlacement::REPOSITION);

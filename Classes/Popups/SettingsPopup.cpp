@@ -77,8 +77,10 @@ void SettingsPopup::initCheckbox(engine::Node* group, const std::string& name, b
 
 void SettingsPopup::initialize(bool showChangeName) {
     if (changeNameGroup) changeNameGroup->setVisible(showChangeName);
-    // The social login restarts the game, which a running match must not see.
-    const bool onBoard = SceneController::sharedController()->checkCurrentPage(PageNames::PAGE_BOARD);
+    // The social login restarts the game, which a running match (on either board) must not see.
+    SceneController* scenes = SceneController::sharedController();
+    const bool onBoard =
+        scenes->checkCurrentPage(PageNames::PAGE_BOARD) || scenes->checkCurrentPage(PageNames::PAGE_SAANP_SEEDHI);
     if (socialNode) socialNode->setVisible(!onBoard);
     if (socialButton) {
         socialButton->setEnabled(!onBoard);

@@ -33,6 +33,15 @@ std::string defaultName(int seat) {
     return "Player " + std::to_string(seat);
 }
 
+engine::Node* rowOf(engine::Node* root, int seat) {
+    return root ? root->getChildByName("player" + std::to_string(seat)) : nullptr;
+}
+
+engine::ui::TextField* fieldOf(engine::Node* root, int seat) {
+    engine::Node* row = rowOf(root, seat);
+    return row ? dynamic_cast<engine::ui::TextField*>(row->getChildByName(kField)) : nullptr;
+}
+
 }  // namespace
 
 StartOfflinePopup::StartOfflinePopup() {
@@ -77,8 +86,7 @@ void StartOfflinePopup::setUpButtonsAndInitVar(engine::Node* root) {
         root, engine::ValueVector{engine::Value(kStartBtn), engine::Value(kCloseBtn)},
         [this](engine::ui::Widget* button, CustomButtonEvent event) { onButtonClicked(button, event); }, this);
     for (int seat = 1; seat <= kSeats; ++seat) {
-        engine::Node* row = root->getChildByName("player" + std::to_string(seat));
-        auto* field = row ? dynamic_cast<engine::ui::TextField*>(row->getChildByName(kField)) : nullptr;
+        engine::ui::TextField* field = fieldOf(root, seat);
         if (!field) continue;
         field->setTag(seat);
         field->addEventListener([this](engine::Ref* sender, engine::ui::TextField::EventType type) {
@@ -106,8 +114,8 @@ void StartOfflinePopup::switchPlayerCountSelect(int count) {
 void StartOfflinePopup::showCountPlayerFields(int count) {
     if (!rootNode) return;
     for (int seat = 1; seat <= kSeats; ++seat) {
-        engine::Node* row = rootNode->getChildByName("player" + std::to_string(seat));
-        auto* field = row ? dynamic_cast<engine::ui::TextField*>(row->getChildByName(kField)) : nullptr;
+        engine::Node* row = rowOf(rootNode, seat);
+        engine::ui::TextField* field = fieldOf(rootNode, seat);
         if (!field) continue;
         const bool seated = seat <= count;
         field->setEnabled(seated);
@@ -166,6 +174,12 @@ void StartOfflinePopup::onButtonClicked(engine::ui::Widget* button, CustomButton
 }
 
 void StartOfflinePopup::startMatch() {
+    // A field still holding the keyboard commits its text first, so the empty-name rule of the
+    // keyboard's closing applies to it too.
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        engine::ui::TextField* field = fieldOf(rootNode, seat);
+        if (field && field->isAttachedWithIME()) field->detachWithIME();
+    }
     const int count = playerCount;
     engine::ValueMap seats;
     for (int seat = 1; seat <= count; ++seat) {

@@ -1,9 +1,8 @@
 #pragma once
 
-// Still a minimal stand-in: the record only; nothing loads the crash reporter or fills it yet.
-// The crash reporter's context, as start-up fills it once the reporter's library is loaded:
-// five forwarding entries (each passes the reporter's own handle first), the five looked-up
-// functions, the reporter's handle and its dispose function.
+// The crash reporter's context, as CrashlyticsLoader fills it once the reporter's library has
+// loaded: five forwarding entries (each passes the reporter's own handle first), the five
+// looked-up functions, the reporter's handle and its dispose function.
 struct CrashlyticsContext {
     void (*set)(CrashlyticsContext* context, const char* key, const char* value);
     void (*log)(CrashlyticsContext* context, const char* line);

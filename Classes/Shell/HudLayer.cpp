@@ -15,6 +15,7 @@
 #include "Profile/Reward.h"
 #include "Profile/User.h"
 #include "Profile/UserController.h"
+#include "Shell/TimelineKeeper.h"
 #include "engine/2d/ActionInstant.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Director.h"
@@ -71,7 +72,13 @@ void HudLayer::initChildren() {
     root->setPosition(Vec2(0.f, Director::getInstance()->getVisibleSize().height - kTopGap));
     setUpButtonsAndInitVar(root);
     timeline = SceneLoader::createTimeline(kScene);
-    if (timeline) root->runAction(timeline.get());
+    shell_timeline::keepRunning(root, timeline.get());
+}
+
+void HudLayer::onEnter() {
+    BaseLayer::onEnter();
+    // Cleaned up with its last page, the bar's timeline runs no more until this.
+    shell_timeline::keepRunning(rootNode, timeline.get());
 }
 
 void HudLayer::setUpButtonsAndInitVar(Node* root) {

@@ -40,6 +40,7 @@ public:
     void initChildren() override;
     void onButtonClicked(engine::ui::Widget* button, CustomButtonEvent event) override;
     void setUpButtonsAndInitVar(engine::Node* root) override;
+    void onEnter() override;
     void cleanup() override;
 
     void setCoinCount(std::int64_t coins);

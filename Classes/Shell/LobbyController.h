@@ -6,7 +6,8 @@
 
 class LobbyPage;
 
-// The lobby's controller. Still a minimal stand-in: it only makes and holds the bare lobby page.
+// The lobby's controller: makes the lobby page for the main scene and keeps a reference to the
+// one it made last. Never placed in a scene. UI thread only.
 class LobbyController : public engine::Node {
 public:
     static LobbyController* sharedController() { return Singleton<LobbyController>::get(); }
@@ -15,6 +16,8 @@ public:
     // Releases the page it held, makes and keeps a new one.
     LobbyPage* createLobby();
     LobbyPage* getLobbyPage() const { return _lobby.get(); }
+    // The controller listens to nothing: the page makes its own listeners on every entry.
+    void initListeners() {}
 
 private:
     friend class Singleton<LobbyController>;

@@ -1,5 +1,6 @@
 #include "Shell/LobbyPage.h"
 
+#include <iterator>
 #include <string>
 
 #include "Bridges/AdsInterface.h"
@@ -24,6 +25,7 @@
 #include "Profile/UserController.h"
 #include "Shell/HudController.h"
 #include "Shell/HudLayer.h"
+#include "Shell/TimelineKeeper.h"
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInterval.h"
 #include "engine/2d/Director.h"
@@ -60,6 +62,11 @@ constexpr float kTickerY = 100.f;
 constexpr float kFriendRewardDelay = 1.0f;
 constexpr float kNextFriendRewardDelay = 0.5f;
 constexpr int kFacebookSnid = 3;
+constexpr int kPanels = 3;
+constexpr float kPanelGrowSeconds = 0.15f;
+constexpr float kPanelScale = 0.9f;
+// The room buttons' entry fees, button 1 to 4.
+constexpr int kRoomButtonFees[] = {1500, 7500, 15000, 25000};
 
 void track(const char* group, const std::string& d1, const std::string& d2 = "", const std::string& d3 = "") {
     AnalyticsController::sharedController()->count(group, 1, d1, d2, d3, "", "");
@@ -104,7 +111,7 @@ void LobbyPage::initChildren() {
             addChild(tabs.get());
         }
         timeline = SceneLoader::createTimeline(kScene);
-        if (timeline && chestReady) chestReady->runAction(timeline.get());
+        shell_timeline::keepRunning(chestReady, timeline.get());
         checkBonusView(Value());
     }
     DeviceInfoInterface::getInstance()->sendCrashlyticsLog("lobby_init");
@@ -180,6 +187,8 @@ void LobbyPage::initListeners() {
 
 void LobbyPage::onEnter() {
     Page::onEnter();
+    // Left with clean-up for a board page, the chest's timeline runs no more until this.
+    shell_timeline::keepRunning(chestReady, timeline.get());
     AdsInterface::getInstance()->toggleBannerAd(true);
     initListeners();
     scheduleUpdate();
@@ -450,6 +459,9 @@ void LobbyPage::checkSpecialRewardDispense(float) {
 }
 
 void LobbyPage::checkInviteRoomId(Value) {
+    // A banned player's invite waits, at entry and on the way back from the background alike:
+    // the ban notice stays the top popup.
+    if (currentUser && currentUser->getUserBanned()) return;
     UserLocalStorage* store = UserLocalStorage::getInstance();
     const std::string code = store->getInviteRoomId();
     if (code.empty()) return;
@@ -506,4 +518,48 @@ void LobbyPage::showBanNotice() {
                 PopupSettings::getSupportEmail());
         },
         true);
+}
+
+// --- the friend and room panels
+
+void LobbyPage::toggleFriendNode(bool show) {
+    if (friendNode) friendNode->setVisible(show);
+}
+
+void LobbyPage::showOneOfTheFocusBtn() {
+    if (focusButton) focusButton->setVisible(false);
+    if (fbLoginBtn && !UserLocalStorage::getInstance()->isGameCentreEnabled()) fbLoginBtn->setVisible(true);
+}
+
+void LobbyPage::animatePanel(bool show) {
+    if (!panelContainer) return;
+    for (int i = 1; i <= kPanels; ++i) {
+        const std::string digit = std::to_string(i);
+        Node* panel = panelContainer->getChildByName("panel" + digit);
+        Node* island = panel ? panel->getChildByName("island" + digit) : nullptr;
+        Node* fee = panel ? panel->getChildByName("entryfee") : nullptr;
+        if (!island || !fee) continue;
+        for (Node* node : {island, fee}) {
+            if (show) node->runAction(ScaleTo::create(kPanelGrowSeconds, kPanelScale));
+            else node->setScale(0.f);
+        }
+    }
+}
+
+void LobbyPage::setRoomButton(int players) {
+    if (!roomButtonContainer) return;
+    const std::int64_t prizeFactor = players == 2 ? 2 : 3;
+    for (int i = 1; i <= static_cast<int>(std::size(kRoomButtonFees)); ++i) {
+        Node* button = roomButtonContainer->getChildByName("button" + std::to_string(i));
+        if (!button) continue;
+        const int fee = kRoomButtonFees[i - 1];
+        button->setTag(fee);
+        Node* coins = button->getChildByName("coinContainer");
+        if (auto* win = coins ? dynamic_cast<ui::Text*>(coins->getChildByName("win")) : nullptr) {
+            win->setString("Win: " + std::to_string(prizeFactor * fee));
+        }
+        if (auto* entry = dynamic_cast<ui::Text*>(button->getChildByName("entry"))) {
+            entry->setString("Entry: " + std::to_string(fee));
+        }
+    }
 }

@@ -65,6 +65,24 @@ public:
 
     engine::ActionTimeline* getTimeline() const { return timeline.get(); }
 
+    // --- operations of the friend and room panels, which the lobby's scene file does not hold:
+    // each acts on a node set from outside and does nothing while that node is unset.
+    // Shows or hides the friend node.
+    void toggleFriendNode(bool show);
+    // Hides the focus button; shows the social-login button while the social login is not
+    // connected.
+    void showOneOfTheFocusBtn();
+    // "panel1" to "panel3" of the panel container: their "island<i>" and "entryfee" grow to 0.9
+    // in 0.15 s, or drop to scale 0.
+    void animatePanel(bool show);
+    // "button1" to "button4" of the room-button container: the fee as tag, "Entry: <fee>" and
+    // "Win: <prize>" (twice the fee for 2 players, three times otherwise).
+    void setRoomButton(int players);
+    void setFriendNode(engine::Node* node) { friendNode = node; }
+    void setFocusButton(engine::Node* node) { focusButton = node; }
+    void setPanelContainer(engine::Node* node) { panelContainer = node; }
+    void setRoomButtonContainer(engine::Node* node) { roomButtonContainer = node; }
+
 private:
     // The offline guard: true (and the "disconnected" variant counted) when there is no
     // connection, in which case the action stops.
@@ -80,4 +98,8 @@ private:
     engine::Node* countdownText = nullptr;
     engine::Node* otherGames = nullptr;
     engine::ui::Widget* fbLoginBtn = nullptr;
+    engine::RefPtr<engine::Node> friendNode;
+    engine::RefPtr<engine::Node> focusButton;
+    engine::RefPtr<engine::Node> panelContainer;
+    engine::RefPtr<engine::Node> roomButtonContainer;
 };

@@ -20,11 +20,6 @@ constexpr int kBannerZ = 100;
 }  // namespace
 
 MainScene::~MainScene() {
-    // Cached pages off the scene still hold the cache's reference; the shown one is the
-    // scene's child and goes with it.
-    for (auto& entry : _pageCache) {
-        if (entry.second && entry.second != _activePage) entry.second->release();
-    }
     if (Singleton<SceneController>::exists()) SceneController::sharedController()->forgetMainScene(this);
 }
 
@@ -54,13 +49,13 @@ bool MainScene::hasMaker(const std::string& name) {
 
 Page* MainScene::getCachedPage(const std::string& name) const {
     auto it = _pageCache.find(name);
-    return it == _pageCache.end() ? nullptr : it->second;
+    return it == _pageCache.end() ? nullptr : it->second.get();
 }
 
 void MainScene::openPage(const std::string& name, const PageExtra& extra, bool reapply) {
     if (!hasMaker(name)) return;
     if (_activePage && name == _pageName) {
-        if (!_activePage->recreateOnOpen) {
+        if (!_activePage->isTransient) {
             if (reapply) {
                 _activePage->pageExtra = extra;
                 _activePage->reload();
@@ -68,33 +63,24 @@ void MainScene::openPage(const std::string& name, const PageExtra& extra, bool r
             return;
         }
         _activePage->removeFromParentAndCleanup(true);
-        _activePage = nullptr;
+        _activePage.reset();
     }
     if (_activePage) {
-        if (!_activePage->recreateOnOpen) {
-            _activePage->retain();
-            Page*& slot = _pageCache[_pageName];
-            if (slot && slot != _activePage) slot->release();
-            slot = _activePage;
-        }
+        if (!_activePage->isTransient) _pageCache[_pageName] = _activePage;
         _activePage->removeFromParentAndCleanup(true);
-        _activePage = nullptr;
+        _activePage.reset();
     }
     auto cached = _pageCache.find(name);
     if (cached != _pageCache.end() && cached->second) {
-        Page* page = cached->second;
-        _activePage = page;
+        _activePage = cached->second;
         if (reapply) {
-            page->pageExtra = extra;
-            page->reload();
+            _activePage->pageExtra = extra;
+            _activePage->reload();
         }
-        addChild(page, kPageZ);
-        // The scene holds it now; the entry stays and points at it.
-        page->release();
     } else {
         _activePage = createNewPage(name, extra);
-        if (_activePage) addChild(_activePage, kPageZ);
     }
+    if (_activePage) addChild(_activePage.get(), kPageZ);
     _pageName = name;
 }
 

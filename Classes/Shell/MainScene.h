@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Match/PageExtra.h"
+#include "Views/Page.h"
 #include "engine/2d/Scene.h"
-
-class Page;
+#include "engine/base/Ref.h"
 
 // The scene of the game proper: one page at a time ("lobbyPage", "boardPage",
 // "saanpSeedhiPage"), made by the page's controller. Pages that are not transient (the lobby) are
@@ -14,8 +14,8 @@ class Page;
 // board pages are rebuilt on every opening. The popup base layer is a child while the scene is
 // entered.
 //
-// The cache holds one reference on each page it has taken in while that page is off the scene;
-// the scene (as parent) holds the shown one. UI thread only.
+// The cache keeps a reference on each page it has taken in, also while that page is shown (the
+// scene, as parent, holds one more then). UI thread only.
 class MainScene : public engine::Scene {
 public:
     ENGINE_CREATE_FUNC(MainScene)
@@ -32,7 +32,7 @@ public:
     // The controller's new page, its extras copied and its nodes built; null for an unknown name.
     Page* createNewPage(const std::string& name, const PageExtra& extra);
 
-    Page* getActivePage() const { return _activePage; }
+    Page* getActivePage() const { return _activePage.get(); }
     const std::string& getPageName() const { return _pageName; }
     // The page filed under the name, or null.
     Page* getCachedPage(const std::string& name) const;
@@ -46,7 +46,7 @@ private:
     static bool hasMaker(const std::string& name);
 
     std::string _pageName;
-    Page* _activePage = nullptr;  // held by the scene as its child
-    std::map<std::string, Page*> _pageCache;
+    engine::RefPtr<Page> _activePage;
+    std::map<std::string, engine::RefPtr<Page>> _pageCache;
     engine::Node* _bannerNode = nullptr;
 };

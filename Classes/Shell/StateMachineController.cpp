@@ -37,22 +37,19 @@ std::int32_t entrySeconds() {
 }  // namespace
 
 StateMachineController::~StateMachineController() {
-    for (auto& entry : _states) {
-        PWEventListener::removeAllListenerForTarget(entry.second);
-        entry.second->release();
-    }
-    if (_pendingConnectRoomPkt) _pendingConnectRoomPkt->release();
+    for (auto& entry : _states) PWEventListener::removeAllListenerForTarget(entry.second.get());
 }
 
 BaseState* StateMachineController::getCurrentStateObject() const {
     auto it = _states.find(_currentState);
-    return it == _states.end() ? nullptr : it->second;
+    return it == _states.end() ? nullptr : it->second.get();
 }
 
 bool StateMachineController::initializeStateMachines() {
     if (_initialized) return false;
+    // Each state is made with the one reference the machine keeps.
     auto add = [this](State state, BaseState* object) {
-        if (object) _states[state] = object;
+        if (object) _states[state] = engine::RefPtr<BaseState>::adopt(object);
     };
     add(AppState::START, new StateStart(AppState::LOGIN, AppState::NONE));
     add(AppState::LOGIN, new StateLogin(AppState::PLAYER_LOAD, AppState::START));
@@ -74,7 +71,7 @@ void StateMachineController::enter(State target) {
     auto it = _states.find(target);
     if (it == _states.end()) return;
     _currentState = target;
-    BaseState* object = it->second;
+    BaseState* object = it->second.get();
     object->initialize(nullptr);
     object->setEntryTime(entrySeconds());
 }
@@ -103,8 +100,6 @@ bool StateMachineController::validateCurrentState(State state) const {
 }
 
 void StateMachineController::addPendingConnectRoomPkt(Packet* packet) {
-    if (packet) packet->retain();
-    if (_pendingConnectRoomPkt) _pendingConnectRoomPkt->release();
     _pendingConnectRoomPkt = packet;
     if (_currentState == AppState::ROOM_CHECK) reconnectRoom();
 }

@@ -4,9 +4,9 @@
 
 #include "Core/Singleton.h"
 #include "Shell/BaseState.h"
+#include "Network/Packet.h"
 #include "engine/2d/Node.h"
-
-class Packet;
+#include "engine/base/Ref.h"
 
 // The start-up flow: Start -> Login -> PlayerLoad -> ConfigLoad -> RoomCheck -> Steady, one
 // object per state, built once and kept for the life of the process. A state leaves through its
@@ -55,8 +55,8 @@ private:
 
     void enter(State target);
 
-    std::map<State, BaseState*> _states;  // one reference each
+    std::map<State, engine::RefPtr<BaseState>> _states;
     State _currentState = AppState::NONE;
     bool _initialized = false;
-    Packet* _pendingConnectRoomPkt = nullptr;  // one reference
+    engine::RefPtr<Packet> _pendingConnectRoomPkt;
 };

@@ -89,7 +89,7 @@ SaanpSeedhiPage* SSController::createSaanpSeedhiPage() {
     _page.reset();
     SaanpSeedhiPage* page = createAutoreleased<SaanpSeedhiPage>();
     if (!page) return nullptr;
-    page->recreateOnOpen = true;
+    page->isTransient = true;
     _page = page;
     return page;
 }

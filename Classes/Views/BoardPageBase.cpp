@@ -73,7 +73,7 @@ int stackedZOrder(Node* base) {
 
 }  // namespace
 
-BoardPageBase::BoardPageBase() { recreateOnOpen = true; }
+BoardPageBase::BoardPageBase() { isTransient = true; }
 
 BoardPageBase::~BoardPageBase() {
     GameController::sharedController()->clearDownloadCallbackOfTarget(this);

@@ -153,7 +153,9 @@ void Director::replaceScene(Scene* scene) {
     if (_sceneStack.empty()) {
         _sceneStack.emplace_back(scene);
     } else {
+        RefPtr<Scene> dropped = _sceneStack.back();
         _sceneStack.back() = RefPtr<Scene>(scene);
+        cleanupDropped(dropped.get());
     }
 }
 
@@ -164,7 +166,9 @@ void Director::pushScene(Scene* scene) {
 
 void Director::popScene() {
     if (_sceneStack.empty()) return;
+    RefPtr<Scene> dropped = _sceneStack.back();
     _sceneStack.pop_back();
+    cleanupDropped(dropped.get());
     if (_sceneStack.empty()) end();
 }
 
@@ -172,9 +176,14 @@ void Director::popToRootScene() {
     while (_sceneStack.size() > 1) {
         RefPtr<Scene> dropped = _sceneStack.back();
         _sceneStack.pop_back();
-        // The running one exits and is cleaned up at the switch; the ones below it have exited.
-        if (dropped.get() != _runningScene.get() && !inStack(dropped.get())) dropped->cleanup();
+        cleanupDropped(dropped.get());
     }
+}
+
+void Director::cleanupDropped(Scene* dropped) {
+    // The running one exits and is cleaned up at the switch; the ones below it have exited
+    // already, and their endless actions would otherwise stay with the action manager.
+    if (dropped && dropped != _runningScene.get() && !inStack(dropped)) dropped->cleanup();
 }
 
 void Director::applySceneSwitch() {

@@ -110,6 +110,8 @@ private:
     Director();
     void applySceneSwitch();
     bool inStack(const Scene* scene) const;
+    // A scene taken off the stack that is not the running one: cleaned up at once.
+    void cleanupDropped(Scene* dropped);
 
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventDispatcher> _eventDispatcher;

@@ -163,6 +163,11 @@ TEST_F(GameEnd, RowsFollowTheReportOnOneInstanceInBothForms) {
     EXPECT_TRUE(shown("resultNode/rank2/win/coinCount"));
     EXPECT_FALSE(shown("resultNode/rank2/win/crown"));
 
+    // Exactly the reported ranks: after four rows, {1, 2, 4} leaves row 3 hidden (not the
+    // previous match's player) and shows the rank-4 player.
+    popups()->openGameEndPopup("", 1, 0, 0, {{1, seat(2, "Ed")}, {2, seat(4, "Flo")}, {4, seat(1, "Gus")}});
+    EXPECT_EQ(rows(), "1:Ed 2:Flo 4:Gus");
+
     // Pass-and-play: winner texts, no winnings, no reward, no subtitle, its own title.
     popups()->openGameEndPopupOffline({{1, seat(4, "Di")}, {2, seat(2, "Cy")}, {3, seat(1, "Ann")}});
     EXPECT_EQ(rows(), "1:Di 2:Cy 3:Ann");
@@ -222,7 +227,9 @@ TEST_F(GameEnd, HomeAfterAnOnlineMatchQuitsAtOnceAndShowsTheLobbyOnTheNextFrame)
 
     popups()->openGameEndPopup("", 1, 400, 10, {{1, seat(1, "Ann")}, {2, seat(3, "Bo")}});
     wait(0.3f);
+    counted();
     ASSERT_EQ(input.tapNode(std::string(kRoot) + "/homeBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(countedLine(counted(), "gameend,1,home,,,,"));
     EXPECT_FALSE(popups()->isPopupOpen());
     // The match is quit at once; the way out waits for the next pass.
     EXPECT_EQ(board->getActiveGame(), nullptr);
@@ -252,7 +259,9 @@ TEST_F(GameEnd, HomeAfterPassAndPlayQueuesTheSoftRestartEvenRightAfterAShare) {
     popups()->openGameEndPopupOffline({{1, seat(1, "Ann")}, {2, seat(3, "Bo")}});
     wait(0.3f);
     engine::RefPtr<engine::Layer> base(popups()->getBaseLayer());
+    counted();
     ASSERT_EQ(input.tapNode(std::string(kRoot) + "/shareBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_TRUE(countedLine(counted(), "gameend,1,share,,,,"));
     EXPECT_FALSE(shown("shareBtn"));  // one share per showing
     ASSERT_EQ(input.tapNode(std::string(kRoot) + "/homeBtn"), InputInjector::TapResult::TAPPED);
     EXPECT_EQ(board->getActiveGame(), nullptr);  // quit at once

@@ -40,7 +40,13 @@ TEST_F(MessageBox, ButtonsShowForTheirCallbacksAndAreLaidOutAboutTheMiddle) {
         float leftX;  // 0: hidden
         float rightX;
     };
-    // The screen is 300 wide and the left button 110: 150 -/+ (55 + 10).
+    // The screen is 300 wide and the left button 110: 150 -/+ (55 + 10), whatever the right
+    // button's width (made 170 here, so that the two widths tell apart).
+    popups()->openGenericPopup("", "", "", "", recorder("left"), recorder("right"), false);
+    ASSERT_NE(button(Buttons::GP_RIGHT_BTN), nullptr);
+    button(Buttons::GP_RIGHT_BTN)->setContentSize(engine::Size(170.f, 40.f));
+    popups()->closePopup(true);
+    wait(0.25f);
     const std::vector<Case> cases = {
         {"left only", true, false, 150.f, 0.f},
         {"right only", false, true, 0.f, 150.f},
@@ -63,8 +69,8 @@ TEST_F(MessageBox, ButtonsShowForTheirCallbacksAndAreLaidOutAboutTheMiddle) {
             EXPECT_FLOAT_EQ(right->getPositionX(), c.rightX);
         }
         if (c.left && c.right) {
-            // A gap of 20 between them.
-            EXPECT_FLOAT_EQ(right->getBoundingBox().getMinX() - left->getBoundingBox().getMaxX(), 20.f);
+            // A gap of 20, measured with the left button's width on both sides.
+            EXPECT_FLOAT_EQ(right->getPositionX() - left->getPositionX(), left->getContentSize().width + 20.f);
         }
         EXPECT_FLOAT_EQ(left->getPositionY(), 160.f);  // y stays as the scene has it
         if (c.left) {

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "Profile/AnalyticsController.h"
+#include "Profile/ProfileSettings.h"
+#include "Profile/StatsController.h"
 #include "engine/2d/Director.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
@@ -37,6 +40,9 @@ void TestPopup::hide() {
 
 void PopupFixture::SetUp() {
     UiFixture::SetUp();
+    ProfileSettings::setStatsUrl("");
+    StatsController::reset();
+    AnalyticsController::reset();
     ViewUtils::reset();
     PopupController::reset();
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -53,6 +59,9 @@ void PopupFixture::TearDown() {
     PopupController::reset();
     testPopups.clear();
     ViewUtils::reset();
+    StatsController::reset();
+    AnalyticsController::reset();
+    ProfileSettings::restoreDefaults();
     engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
     UiFixture::TearDown();
 }
@@ -92,6 +101,19 @@ GenericPopup* PopupFixture::box() {
 engine::Node* PopupFixture::nodeOf(PopupLayer* popup, const std::string& name) {
     if (!popup || popup->getChildrenCount() == 0) return nullptr;
     return popup->getChildren().front()->getChildByName(name);
+}
+
+std::string PopupFixture::counted() {
+    const std::string queue = StatsController::sharedController()->serializeCounterQueue();
+    std::string records;
+    std::size_t start = 0;
+    while ((start = queue.find('|', start)) != std::string::npos) {
+        const std::size_t end = queue.find('|', start + 1);
+        std::string record = queue.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        records += record.substr(0, record.rfind(',')) + "\n";
+        start = start + 1;
+    }
+    return records;
 }
 
 void PopupFixture::wait(float seconds) {

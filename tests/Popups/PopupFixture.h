@@ -60,6 +60,14 @@ protected:
         return dynamic_cast<T*>(nodeOf(popup, name));
     }
 
+    // The telemetry records queued since the last call, without their times: "group,value,d1,
+    // d2,d3,d4,d5" each, one a line. Nothing is uploaded in these tests.
+    static std::string counted();
+    // Whether counted() holds that line.
+    static bool countedLine(const std::string& records, const std::string& line) {
+        return ("\n" + records).find("\n" + line + "\n") != std::string::npos;
+    }
+
     // Virtual time in 1/30 s frames.
     void wait(float seconds);
     // A tap on the dim, away from every popup's buttons (over the page button).

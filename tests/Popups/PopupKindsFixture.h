@@ -73,22 +73,6 @@ protected:
 
     static User* user() { return UserController::sharedController()->getCurrentUser(); }
     static UserLocalStorage* store() { return UserLocalStorage::getInstance(); }
-    // The telemetry records queued since the last call, without their times: "group,value,d1,
-    // d2,d3,d4,d5" each, one a line.
-    static std::string counted() {
-        const std::string queue = StatsController::sharedController()->serializeCounterQueue();
-        std::string records;
-        std::size_t start = 0;
-        while ((start = queue.find('|', start)) != std::string::npos) {
-            const std::size_t end = queue.find('|', start + 1);
-            std::string record =
-                queue.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-            records += record.substr(0, record.rfind(',')) + "\n";
-            start = start + 1;
-        }
-        return records;
-    }
-
     // A tap at the centre of the node at the path below the popup's scene root; true when the
     // node is there and shown (what the tap then does is up to it).
     bool tapIn(PopupLayer* popup, const std::string& path) {

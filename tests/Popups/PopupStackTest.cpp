@@ -8,6 +8,8 @@
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
 #include "Core/PWEventListener.h"
+#include "Shell/LobbyPage.h"
+#include "engine/ui/Text.h"
 
 namespace popup_test {
 namespace {
@@ -213,6 +215,7 @@ TEST_F(PopupStack, ATapOnTheDimClosesOnlyANonStubbornTop) {
             // An "Exit?" box replaced by a refusal box.
             popups()->openGenericPopup("refused", "elsewhere", "Reload", "", [] {}, nullptr, true);
         }
+        wait(0.3f);  // slid in: while it rises its panel still crosses the tapped point
         tapDim();
         EXPECT_EQ(popups()->getOpenCount(), c.openAfter);
         EXPECT_NE(popups()->getPopup(1), nullptr);
@@ -221,21 +224,15 @@ TEST_F(PopupStack, ATapOnTheDimClosesOnlyANonStubbornTop) {
     }
 }
 
-// A page's back key, with the rule every page applies before its own action.
+// A page's back key: the rule every page applies before its own action, through the lobby
+// page's own handler (its action: the "Exit?" question).
 TEST_F(PopupStack, BackKeyRule) {
+    engine::RefPtr<LobbyPage> lobby(LobbyPage::create());
+    ASSERT_NE(lobby, nullptr);
     engine::Node* page = engine::Node::create();
     scene->addChild(page);
     engine::EventListenerKeyboard* keys = PWEventListener::createKeyListener(
-        [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
-            if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
-            if (popups()->isTopPopupStubborn()) return;
-            if (popups()->isPopupOpen()) {
-                popups()->hideTopPopup();
-                return;
-            }
-            log.push_back("page asks Exit?");
-        },
-        page);
+        [&lobby](engine::EventKeyboard::KeyCode code, engine::Event* event) { lobby->onKeyReleased(code, event); }, page);
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, page);
 
     struct Case {
@@ -248,18 +245,18 @@ TEST_F(PopupStack, BackKeyRule) {
     const std::vector<Case> cases = {
         {"stubborn top: nothing", 2, true, 2, false},
         {"non-stubborn top: it closes", 2, false, 1, false},
-        {"none open: the page acts", 0, false, 0, true},
+        {"none open: the page acts", 0, false, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         popups()->closePopup(true);
         wait(0.25f);
-        log.clear();
         for (int level = 1; level < c.levels; ++level) open(makeTestPopup(std::string(1, static_cast<char>('B' + level))));
         if (c.levels > 0) openBox("top", c.topStubborn);
         input.pressBack();
         EXPECT_EQ(popups()->getOpenCount(), c.openAfter);
-        EXPECT_EQ(!log.empty(), c.pageActs);
+        auto* header = nodeAs<engine::ui::Text>(popups()->getPopup(popups()->getOpenCount()), "popupHeader");
+        EXPECT_EQ(header && header->getString() == "Exit?", c.pageActs);
     }
     PWEventListener::removeAllListenerForTarget(page);
 }
@@ -293,12 +290,60 @@ TEST_F(PopupStack, ResetTakesEverythingOffTheScreenAndStartsAfresh) {
     EXPECT_EQ(log, (std::vector<std::string>{"new left"}));
 }
 
+// A closed level slides out for 0.1 s: taps on it do nothing meanwhile, whatever it shows under
+// the finger, and the next opening of the same popup takes taps again.
+TEST_F(PopupStack, AClosingPopupTakesNoTapsUntilItOpensAgain) {
+    TestPopup* a = makeTestPopup("A");
+    open(a);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    popups()->closePopup(false);
+    for (int frame = 0; frame < 2; ++frame) {
+        runFrames(1);
+        ASSERT_TRUE(a->isVisible());  // still sliding out
+        EXPECT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"A testBtn", "hide A"}));
+    EXPECT_TRUE(calls.empty());  // nor did the taps fall through to the page
+    wait(0.2f);
+
+    // Reopened at once, during its slide-out, or later: it works as before.
+    open(a);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    popups()->closePopup(false);
+    runFrames(1);
+    open(a);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("testBtn"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(log, (std::vector<std::string>{"A testBtn", "hide A", "A testBtn", "hide A", "A testBtn"}));
+}
+
+// The message box's panel takes the taps that land on it: only a tap outside it closes the box.
+TEST_F(PopupStack, ATapOnThePopupsOwnPanelLeavesItOpen) {
+    openBox("A");
+    wait(0.3f);
+    engine::Node* panel = nodeOf(box(), "popupBg");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect area = panel->getBoundingBox();
+    // Inside the panel, clear of the title, the text and the buttons.
+    for (const engine::Vec2 corner : {engine::Vec2(area.getMinX() + 4.f, area.getMinY() + 4.f),
+                                      engine::Vec2(area.getMaxX() - 4.f, area.getMinY() + 4.f)}) {
+        input.tap(panel->getParent()->convertToWorldSpace(corner));
+        EXPECT_EQ(popups()->getOpenCount(), 1);
+    }
+    EXPECT_TRUE(log.empty());
+    tapDim();
+    EXPECT_EQ(popups()->getOpenCount(), 0);
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(PopupStack, TheBaseLayerMovedToAnotherSceneKeepsItsLevels) {
     TestPopup* lower = makeTestPopup("B");
     open(lower);
     openBox("A");
     engine::Layer* base = popups()->getBaseLayer();
-    base->removeFromParent();
+    base->removeFromParentAndCleanup(false);  // as the scenes move it
     engine::Scene* next = engine::Scene::create();
     next->addChild(base, 99);
     engine::Director::getInstance()->replaceScene(next);

@@ -176,7 +176,9 @@ TEST_F(PrivateTable, BoxTapsChooseTheTableAndEveryOpeningStartsFromTheDefaults) 
             EXPECT_EQ(box->isSelected(), n == c.players) << n;
             EXPECT_EQ(box->isEnabled(), n != c.players) << n;
         }
+        counted();
         tap("createLayer/createBtn");
+        EXPECT_TRUE(countedLine(counted(), "game," + std::to_string(c.players) + ",private_table,create,,,"));
         ASSERT_TRUE(serverGot("ga", "RC", ++creates));
         const engine::ValueMap config = lastPayload("ga", "RC").at("CF").asValueMap();
         EXPECT_EQ(config.at("PP").asInt(), c.players);
@@ -225,8 +227,11 @@ TEST_F(PrivateTable, JoinAnswersShowTheServersErrorOrOpenTheBoardAndHandTheAnswe
         SCOPED_TRACE(c.name);
         SceneController::reset();
         forgetBoard();
+        counted();
         joinWith("ab3x");
+        EXPECT_TRUE(countedLine(counted(), "game,1,private_table_join,AB3X,,,"));
         answer(c.payload);
+        EXPECT_TRUE(countedLine(counted(), std::string("game,1,private_table,") + (c.opens ? "success" : "error") + ",,,"));
         EXPECT_FALSE(popup()->isJoinPending());
         engine::ui::Widget* button = joinButton();
         EXPECT_TRUE(button->isEnabled());

@@ -24,6 +24,19 @@ constexpr const char* kRoot = "roomSelectPopup";
 
 class RoomSelection : public PopupServerFixture {
 protected:
+    // Each room its own fee, so that fees, prizes and the "CS" sent tell the rooms apart.
+    void SetUp() override {
+        PopupServerFixture::SetUp();
+        engine::ValueMap costs;
+        for (int room = 1; room <= SelectRoomPopup::kRooms; ++room) costs[std::to_string(room)] = engine::Value(kFees[room - 1]);
+        ConfigController::sharedController()->setRoomCosts(costs);
+    }
+    void TearDown() override {
+        ConfigController::reset();
+        PopupServerFixture::TearDown();
+    }
+    static constexpr int kFees[] = {100, 500, 2000, 5000, 10000, 25000};
+
     SelectRoomPopup* popup() {
         for (engine::Node* child : popups()->getBaseLayer()->getChildren()) {
             if (auto* found = dynamic_cast<SelectRoomPopup*>(child)) return found;
@@ -117,6 +130,60 @@ TEST_F(RoomSelection, ABalanceAtTheFeeStartsAndOneCoinLessOpensTheWatchAdPopupAb
     const engine::ValueMap& seat = payload.at("PI").asValueMap();
     EXPECT_EQ(seat.at("PT").asInt(), 3);
     EXPECT_EQ(seat.at("NM").asString(), user()->getAlias());
+}
+
+// Two taps on room 3's card two frames apart: the first starts the match, and the card list
+// sliding out under the finger takes no second one (it would be room 2's card).
+TEST_F(RoomSelection, ASecondTapWhileThePopupSlidesOutStartsNothing) {
+    user()->setCoins(1000000);
+    open(2, Variant::CLASSIC, Mode::ONLINE, Game::LUDO);
+    const engine::Vec2 at = InputInjector::worldCenterOf(card(3));
+    input.tap(at);
+    runFrames(2);
+    input.tap(at);
+    ASSERT_TRUE(serverGot("ga", "RJ"));
+    // Time for a second request to arrive, if one was sent.
+    test_support::driveFramesUntil([this] { return server.count("ga", "RJ") > 1; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(server.count("ga", "RJ"), 1u);
+    const engine::ValueMap payload = lastPayload("ga", "RJ");
+    const engine::ValueMap& config = payload.at("CF").asValueMap();
+    EXPECT_EQ(config.at("RT").asInt(), 3);
+    EXPECT_EQ(config.at("CS").asInt(), fee(3));
+    EXPECT_EQ(scenes()->requestedExtra().roomType, 3);
+    EXPECT_EQ(scenes()->requestedExtra().amount, fee(3));
+}
+
+// Every start is counted under "room_select" with its room and the kind of match (the variation
+// first, then the game, then the size), also a start refused for too few coins.
+TEST_F(RoomSelection, EachStartCountsItsRoomAndKindEvenWhenRefused) {
+    struct Case {
+        int players;
+        Variation variation;
+        BattleMode mode;
+        GameType game;
+        int room;
+        bool enoughCoins;
+        const char* label;
+    };
+    const Case cases[] = {
+        {2, Variant::CLASSIC, Mode::ONLINE, Game::LUDO, 3, true, "2player"},
+        {4, Variant::CLASSIC, Mode::ONLINE, Game::LUDO, 5, true, "4player"},
+        {2, Variant::FAST, Mode::BOTS, Game::LUDO, 2, true, "fastludo"},
+        {2, Variant::CLASSIC, Mode::BOTS, Game::SNAKES_LADDERS, 1, true, "saanpseedhi"},
+        {4, Variant::CLASSIC, Mode::ONLINE, Game::LUDO, 6, false, "4player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label + std::string(c.enoughCoins ? "" : ", refused"));
+        SceneController::reset();
+        user()->setCoins(c.enoughCoins ? 1000000 : fee(c.room) - 1);
+        open(c.players, c.variation, c.mode, c.game);
+        counted();
+        ASSERT_EQ(tapRoom(c.room), InputInjector::TapResult::TAPPED);
+        EXPECT_TRUE(countedLine(counted(), "funnel," + std::to_string(c.room) + ",room_select," + c.label + ",,,"));
+        EXPECT_EQ(scenes()->requestedPage().empty(), !c.enoughCoins);
+        popups()->closePopup(true);
+        wait(0.4f);
+    }
 }
 
 TEST_F(RoomSelection, BotMatchesSendNothingAndPickTheirPage) {

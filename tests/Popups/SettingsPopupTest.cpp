@@ -99,6 +99,8 @@ TEST_F(Settings, TheSocialButtonFollowsThePageAndTheLogin) {
     const std::vector<Case> cases = {
         {PageNames::PAGE_LOBBY, false, true, "Connect"}, {PageNames::PAGE_LOBBY, true, true, "LOGOUT"},
         {PageNames::PAGE_BOARD, true, false, nullptr},   {PageNames::PAGE_BOARD, false, false, nullptr},
+        // A Snakes-and-Ladders match is a match too: no logout in the middle of it.
+        {PageNames::PAGE_SAANP_SEEDHI, true, false, nullptr}, {PageNames::PAGE_SAANP_SEEDHI, false, false, nullptr},
         {PageNames::PAGE_LOBBY, false, true, "Connect"},  // back in the lobby it shows again
     };
     for (const Case& c : cases) {

@@ -104,6 +104,33 @@ TEST_F(OfflineStart, AnEmptiedNameComesBackAsItsSeatWhenTheKeyboardCloses) {
     EXPECT_EQ(start(), "3 | 1: Ann  2:Player 2 3:Player 3");
 }
 
+// Start tapped while a field still holds the keyboard: its text is committed first, so an
+// emptied name is its seat's again, and a typed one counts as typed.
+TEST_F(OfflineStart, StartWithTheKeyboardStillOpenCommitsTheFieldFirst) {
+    open();
+    tap("player2/textfield");
+    while (!field(2)->getString().empty()) keyboard->deleteBackward();
+    ASSERT_TRUE(field(2)->isAttachedWithIME());
+    EXPECT_EQ(start(), "2 | 1:Player 1 2:Player 2");
+    EXPECT_FALSE(field(2)->isAttachedWithIME());
+    EXPECT_EQ(field(2)->getString(), "Player 2");
+
+    open();
+    tap("player1/textfield");
+    keyboard->insertText("x");
+    EXPECT_EQ(start(), "2 | 1:Player 1x 2:Player 2");
+}
+
+TEST_F(OfflineStart, TheStartCountsItsPlayers) {
+    for (const int players : {2, 4}) {
+        open();
+        tap("playerCountSelection/check" + std::to_string(players));
+        counted();
+        start();
+        EXPECT_TRUE(countedLine(counted(), "game," + std::to_string(players) + ",offlineStart,,,,")) << players;
+    }
+}
+
 TEST_F(OfflineStart, RowsBeyondTheCountAreDimmedAndLeftOutAndNamesSurviveReopening) {
     open();
     tap("playerCountSelection/check4");

@@ -117,7 +117,15 @@ TEST_F(AppLife, TheReturnFromTheBackgroundByTimeAwayAndPage) {
         SCOPED_TRACE(row.name);
         resetAll();
         StateMachineController::sharedController()->initializeStateMachines();
-        if (*row.page) SceneController::sharedController()->moveToScene(row.page, PageExtra(), false);
+        // On the board page a live (online) match, which the return resynchronises.
+        PageExtra extra;
+        if (std::string(row.page) == PageNames::PAGE_BOARD) {
+            extra.battleMode = Mode::ONLINE;
+            extra.players = 2;
+        }
+        if (*row.page) SceneController::sharedController()->moveToScene(row.page, extra, false);
+        // The server's join answer would start it; here the match starts at once.
+        if (extra.battleMode == Mode::ONLINE) BoardController::sharedController()->initNewGame(extra, false);
         int invites = 0;
         auto* listener = PWEventListener::create(
             Events::EVENT_INVITE_ROOM_ID, [&invites](engine::Value v) { invites += v.isNull() ? 1 : 100; }, this,
@@ -137,6 +145,10 @@ TEST_F(AppLife, TheReturnFromTheBackgroundByTimeAwayAndPage) {
         EXPECT_EQ(app.getBackgroundStamp(), 0);
         EXPECT_EQ(!Singleton<SoundController>::exists(), row.restart);
         EXPECT_EQ(invites, row.invite ? 1 : 0);
+        const auto resynchronising = [] {
+            return Singleton<BoardController>::exists() && BoardController::sharedController()->isReconnecting();
+        };
+        EXPECT_EQ(resynchronising(), row.resync);
 
         // A second return without a trip away finds the stamp cleared: nothing more happens.
         SoundController::sharedController();

@@ -52,9 +52,11 @@ TEST_F(CrashReporter, ALibraryWithoutTheReporterLeavesNoContextAndALaterCallRetr
     EXPECT_FALSE(CrashlyticsLoader::load());
     EXPECT_EQ(Globals::crashlytics_global_context.load(), nullptr);
     // A failed attempt closes the library again; held open here, the retry's call is seen.
+    // (The library may stay loaded from an earlier run in this process: count from here.)
     void* keep = dlopen(LUDO_FAKE_CRASHLYTICS_NULLINIT, RTLD_LAZY);
+    const int callsBefore = initializeCalls(LUDO_FAKE_CRASHLYTICS_NULLINIT);
     EXPECT_FALSE(CrashlyticsLoader::load());
-    EXPECT_EQ(initializeCalls(LUDO_FAKE_CRASHLYTICS_NULLINIT), 1);
+    EXPECT_EQ(initializeCalls(LUDO_FAKE_CRASHLYTICS_NULLINIT), callsBefore + 1);
     dlclose(keep);
 
     CrashlyticsLoader::setLibraryName(LUDO_FAKE_CRASHLYTICS_FULL);

@@ -60,7 +60,8 @@ TEST_F(Navigation, TheLobbyComesBackFromTheCacheAndBoardPagesAreRebuilt) {
     EXPECT_EQ(scenes()->getCurrentPage(), board);
     EXPECT_EQ(board->pageExtra.amount, 500);
     ActiveGame* firstMatch = BoardController::sharedController()->getActiveGame();
-    EXPECT_NE(firstMatch, nullptr);  // told after the page opened
+    ASSERT_NE(firstMatch, nullptr);  // told after the page opened
+    EXPECT_EQ(firstMatch->getCurrGameExtra().amount, 500);
     EXPECT_EQ(lobby->getParent(), nullptr);
     EXPECT_EQ(main->getCachedPage(PageNames::PAGE_LOBBY), lobby);
 
@@ -70,7 +71,11 @@ TEST_F(Navigation, TheLobbyComesBackFromTheCacheAndBoardPagesAreRebuilt) {
     EXPECT_NE(second, board);
     EXPECT_EQ(scenes()->getCurrentPage(), second);
     EXPECT_EQ(second->pageExtra.amount, 700);
-    EXPECT_NE(BoardController::sharedController()->getActiveGame(), nullptr);  // told again
+    // Told again: a new match, built from the new page's extras, for the new page.
+    ActiveGame* secondMatch = BoardController::sharedController()->getActiveGame();
+    ASSERT_NE(secondMatch, nullptr);
+    EXPECT_EQ(secondMatch->getCurrGameExtra().amount, 700);
+    EXPECT_EQ(BoardController::sharedController()->getGameBoard(), second);
     EXPECT_EQ(main->getCachedPage(PageNames::PAGE_BOARD), nullptr);
 
     move(PageNames::PAGE_LOBBY);

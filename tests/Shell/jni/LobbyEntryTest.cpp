@@ -2,6 +2,7 @@
 // fix-up, and the friend-reward notices one after another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "Popups/PrivateTablePopup.h"
 #include "Popups/SelectRoomPopup.h"
 #include "Popups/WatchAdPopup.h"
+#include "Shell/HudController.h"
+#include "Shell/HudLayer.h"
 #include "Shell/SceneController.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/SceneLoader.h"
@@ -56,6 +59,46 @@ protected:
     void closeAll() {
         popups()->closePopup(true);
         wait(0.4f);
+    }
+    // The lobby as the game shows it: by the main scene, pushed over the fixture's scene.
+    void enterThroughMainScene() {
+        SceneController::sharedController()->moveToScene(PageNames::PAGE_LOBBY, PageExtra(), false);
+        frames(1);
+        page = dynamic_cast<LobbyPage*>(SceneController::sharedController()->getCurrentPage());
+        ASSERT_NE(page, nullptr);
+        counted();
+    }
+    // A pass-and-play board page and back: the main scene leaves the lobby with clean-up, which
+    // stops every action of its subtree. Waits the given time on the board; closes what the
+    // entry opened.
+    void boardRoundTrip(float seconds = 0.f) {
+        PageExtra extra;
+        extra.battleMode = Mode::PASS_AND_PLAY;
+        extra.players = 2;
+        engine::ValueMap seats;
+        for (const char* seat : {"1", "2"}) {
+            seats[seat] = engine::Value(
+                engine::ValueMap{{"PT", engine::Value(0)}, {"NM", engine::Value(seat)}, {"LV", engine::Value(1)}});
+        }
+        extra.extras["players"] = engine::Value(seats);
+        SceneController* scenes = SceneController::sharedController();
+        scenes->moveToScene(PageNames::PAGE_BOARD, extra, false);
+        frames(1);
+        ASSERT_TRUE(scenes->checkCurrentPage(PageNames::PAGE_BOARD));
+        wait(seconds);
+        scenes->moveToScene(PageNames::PAGE_LOBBY, PageExtra(), false);
+        frames(1);
+        ASSERT_EQ(scenes->getCurrentPage(), page);
+        closeAll();  // the feedback question after a first match
+    }
+    // The node's scales over the next frames, each different from the one before.
+    std::vector<float> scalesOver(engine::Node* n, int count) {
+        std::vector<float> seen;
+        for (int i = 0; i < count; ++i) {
+            frames(1);
+            if (seen.empty() || seen.back() != n->getScale()) seen.push_back(n->getScale());
+        }
+        return seen;
     }
     // A direct start pushed the main scene with the board page: back to the lobby's scene, which
     // enters the page again.
@@ -312,23 +355,46 @@ TEST_F(LobbyEntry, FriendRewardsFollowEachThanksAfterHalfASecondUntilANoticeWith
 // away (in a match) shows its ready view and attract loop as soon as the lobby is entered again.
 TEST_F(LobbyEntry, AChestThatCameReadyWhileAwayShowsReadyOnReturn) {
     user()->deserialize(engine::ValueMap{{"chest", engine::Value(engine::ValueMap{{"interval", engine::Value(2)}})}});
-    enter();
+    enterThroughMainScene();
     engine::Node* ready = node("tabNodes/tabButton4/view1");
     engine::Node* counting = node("tabNodes/tabButton4/view2");
     ASSERT_EQ(tap("tabNodes/tabButton4"), InputInjector::TapResult::TAPPED);
     ASSERT_TRUE(counting->isVisible());
-    scene->removeChild(page, false);
-    wait(2.5f);
+    boardRoundTrip(2.5f);
     ASSERT_FLOAT_EQ(user()->getNextChestTime(), 0.f);
-    scene->addChild(page);
-    frames(1);
     EXPECT_TRUE(ready->isVisible());
     EXPECT_FALSE(counting->isVisible());
     EXPECT_TRUE(page->getTimeline()->isPlaying());
+    // The loop moves: its frame advances and the chest's icon pulses.
+    const int frame = page->getTimeline()->getCurrentFrame();
+    frames(3);
+    EXPECT_NE(page->getTimeline()->getCurrentFrame(), frame);
+    EXPECT_GT(scalesOver(node("tabNodes/tabButton4/view1/icon"), 10).size(), 5u);
     // And a tap claims it.
     ASSERT_EQ(tap("tabNodes/tabButton4"), InputInjector::TapResult::TAPPED);
     EXPECT_FLOAT_EQ(user()->getNextChestTime(), 2.f);
     EXPECT_TRUE(counting->isVisible());
+}
+
+// Every later entry still animates: after each match the chest pulses and the top bar's coin
+// counter reacts to each landing, as on the first visit.
+TEST_F(LobbyEntry, AfterEachBoardRoundTripTheChestPulsesAndTheTopBarReactsToLandings) {
+    enterThroughMainScene();
+    HudLayer* bar = HudController::sharedController()->getHudLayer();
+    ASSERT_NE(bar, nullptr);
+    engine::Node* coin = bar->getRootNode()->getChildByName("coinContainer")->getChildByName("coin");
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE("after match " + std::to_string(trip));
+        boardRoundTrip();
+        ASSERT_EQ(bar->getParent(), page);
+        EXPECT_GT(scalesOver(node("tabNodes/tabButton4/view1/icon"), 10).size(), 5u);
+        const float resting = coin->getScale();
+        UserController::sharedController()->addToPendingHudChange(reward(0, 5, 0));
+        const std::vector<float> seen = scalesOver(coin, 45);
+        EXPECT_GT(*std::max_element(seen.begin(), seen.end()), resting + 0.1f);
+        wait(2.5f);
+        ASSERT_TRUE(bar->canShowPendingHudChange());
+    }
 }
 
 }  // namespace

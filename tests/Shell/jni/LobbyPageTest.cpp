@@ -26,6 +26,7 @@
 #include "Shell/LobbyPage.h"
 #include "LobbyFixture.h"
 #include "engine/2d/Director.h"
+#include "engine/2d/EventDispatcher.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/audio/AudioPlayback.h"
@@ -180,6 +181,25 @@ TEST_F(Lobby, TheBackKeyRespectsStubbornPopupsClosesOthersAndElseAsksToQuit) {
     input.pressBack();
     EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
     EXPECT_EQ(counted(), std::vector<std::string>{"activity,1,back_btn,,"});
+}
+
+// "Exit?" answered "YES": the exit is counted and the application ends; "NO" only closes it.
+TEST_F(Lobby, ExitAnsweredYesEndsTheApplicationAndNoClosesTheQuestion) {
+    enter();
+    input.pressBack();
+    ASSERT_NE(top<GenericPopup>(), nullptr);
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("genericPopup/gpBtnRight"), InputInjector::TapResult::TAPPED);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 0);
+    EXPECT_FALSE(engine::Director::getInstance()->isEndRequested());
+    wait(0.3f);
+    counted();
+    input.pressBack();
+    wait(0.3f);
+    ASSERT_EQ(input.tapNode("genericPopup/gpBtnLeft"), InputInjector::TapResult::TAPPED);
+    const std::vector<std::string> counts = counted();
+    EXPECT_NE(std::find(counts.begin(), counts.end(), "funnel,1,lobby_exit,,"), counts.end());
+    EXPECT_TRUE(engine::Director::getInstance()->isEndRequested());
 }
 
 TEST_F(Lobby, EnteringThreeTimesLeavesOneKeyListenerAndACancelledPressRestoresTheIcon) {
@@ -347,6 +367,31 @@ TEST_F(Lobby, AnInviteIsUsedOnceAndABannedPlayerGetsTheStubbornNoticeInstead) {
     EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
 }
 
+// Back from the background while banned: a stored invite waits behind the ban notice, as it does
+// at entry. Over another stubborn popup (the new-app notice) it opens as before.
+TEST_F(Lobby, AnInviteOnTheWayBackFromTheBackgroundWaitsOnlyForABannedPlayer) {
+    user()->deserialize(engine::ValueMap{{"banInfo", engine::Value(engine::ValueMap{{"ban", engine::Value(true)},
+                                                                                    {"message", engine::Value("No.")}})}});
+    enter();
+    ASSERT_NE(top<GenericPopup>(), nullptr);
+    UserLocalStorage::getInstance()->setInviteRoomId("555");
+    publish(Events::EVENT_INVITE_ROOM_ID);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 1);
+    EXPECT_TRUE(PopupController::sharedController()->isTopPopupStubborn());
+    EXPECT_EQ(UserLocalStorage::getInstance()->getInviteRoomId(), "555");
+
+    startOver();
+    user()->setNewAppLink("https://apps.example.org/next");
+    UserLocalStorage::getInstance()->setInviteRoomId("");
+    enter();
+    ASSERT_TRUE(PopupController::sharedController()->isTopPopupStubborn());
+    UserLocalStorage::getInstance()->setInviteRoomId("556");
+    publish(Events::EVENT_INVITE_ROOM_ID);
+    EXPECT_NE(top<PrivateTablePopup>(), nullptr);
+    EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 2);
+    EXPECT_EQ(UserLocalStorage::getInstance()->getInviteRoomId(), "");
+}
+
 TEST_F(Lobby, ALoginPayloadThatIsNoMapFailsAndEnablesTheButtonAndAMapQueuesTheRestart) {
     enter();
     auto* login = dynamic_cast<engine::ui::Widget*>(node("mainMenu/fbLoginBtn"));
@@ -359,12 +404,23 @@ TEST_F(Lobby, ALoginPayloadThatIsNoMapFailsAndEnablesTheButtonAndAMapQueuesTheRe
     EXPECT_NE(std::find(counts.begin(), counts.end(), "activity,1,fb_login,failed,lobby"), counts.end());
     PopupController::sharedController()->closePopup(true);
 
+    // A started game, so that the soft restart acts.
+    StateMachineController::sharedController()->initializeStateMachines();
+    engine::RefPtr<LobbyPage> keep(page);
     publish(Events::EVENT_GAME_CENTRE_LOGIN_SUCCESS,
             engine::Value(engine::ValueMap{{"snuid", engine::Value("77")}, {"firstName", engine::Value("Ana")},
                                            {"accessToken", engine::Value("secret")}}));
     EXPECT_TRUE(UserLocalStorage::getInstance()->isGameCentreEnabled());
-    // The restart waits for the delivery to end: the page is still here.
+    // The restart waits for the delivery to end: the page and its controller are still here.
     EXPECT_EQ(page->getParent(), scene);
+    EXPECT_TRUE(Singleton<LobbyController>::exists());
+    // On the next pass it runs: the lobby's controller is gone and the splash scene shows.
+    frames(1);
+    EXPECT_FALSE(Singleton<LobbyController>::exists());
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getName(), "SplashScene");
+    page->removeFromParent();
+    page = nullptr;
 }
 
 TEST_F(Lobby, TheTopBarsPictureFromTheServerIsFortyPointsTall) {
@@ -390,6 +446,124 @@ TEST_F(Lobby, TheTopBarsPictureFromTheServerIsFortyPointsTall) {
     HudController::reset();
     engine::HttpClient::destroyInstance();
     UserLocalStorage::setProfilePicBaseUrl(base);
+}
+
+// The controller listens to nothing of its own; the page's listeners live only while it is
+// entered.
+TEST_F(Lobby, TheControllersListenersAreNoneAndThePagesGoWithIt) {
+    enter();
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    EXPECT_TRUE(dispatcher->hasEventListener(Events::EVENT_INVITE_ROOM_ID));
+    scene->removeChild(page, false);
+    LobbyController::sharedController()->initListeners();
+    for (const char* name : {Events::EVENT_CHEST_BTN_TOGGLE, Events::EVENT_SHOW_BROADCAST_MSG,
+                             Events::EVENT_FACEBOOK_LOGIN_FAILED, Events::EVENT_GAME_CENTRE_LOGIN_SUCCESS,
+                             Events::EVENT_GAME_CENTRE_LOGIN_FAIL, Events::EVENT_INVITE_ROOM_ID}) {
+        EXPECT_FALSE(dispatcher->hasEventListener(name)) << name;
+    }
+    scene->addChild(page);
+}
+
+// The panel operations act on nodes set from outside (the lobby's scene file holds none of
+// them) and do nothing while those are unset.
+class LobbyPanels : public Lobby {
+protected:
+    static engine::Node* child(engine::Node* parent, const std::string& name) {
+        engine::Node* n = engine::Node::create();
+        n->setName(name);
+        parent->addChild(n);
+        return n;
+    }
+    static engine::ui::Text* label(engine::Node* parent, const std::string& name) {
+        engine::ui::Text* t = engine::ui::Text::create();
+        t->setName(name);
+        parent->addChild(t);
+        return t;
+    }
+};
+
+TEST_F(LobbyPanels, UnsetNodesMakeEveryOperationDoNothing) {
+    enter();
+    engine::Node* login = node("mainMenu/fbLoginBtn");
+    login->setVisible(false);
+    page->toggleFriendNode(true);
+    page->animatePanel(true);
+    page->setRoomButton(2);
+    page->showOneOfTheFocusBtn();  // the focus button is unset; the login button still shows
+    EXPECT_TRUE(login->isVisible());
+}
+
+TEST_F(LobbyPanels, TheFriendNodeAndTheFocusButton) {
+    enter();
+    engine::RefPtr<engine::Node> friends = engine::Node::create();
+    engine::RefPtr<engine::Node> focus = engine::Node::create();
+    page->setFriendNode(friends.get());
+    page->setFocusButton(focus.get());
+    page->toggleFriendNode(false);
+    EXPECT_FALSE(friends->isVisible());
+    page->toggleFriendNode(true);
+    EXPECT_TRUE(friends->isVisible());
+
+    engine::Node* login = node("mainMenu/fbLoginBtn");
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected" : "guest");
+        UserLocalStorage::getInstance()->markConnected(connected);
+        focus->setVisible(true);
+        login->setVisible(false);
+        page->showOneOfTheFocusBtn();
+        EXPECT_FALSE(focus->isVisible());
+        EXPECT_EQ(login->isVisible(), !connected);
+    }
+}
+
+TEST_F(LobbyPanels, PanelsGrowToNinetyPercentOrDropToNothingWhereBothPartsExist) {
+    enter();
+    engine::RefPtr<engine::Node> container = engine::Node::create();
+    scene->addChild(container.get());
+    std::vector<engine::Node*> parts;
+    for (int i = 1; i <= 3; ++i) {
+        engine::Node* panel = child(container.get(), "panel" + std::to_string(i));
+        parts.push_back(child(panel, "island" + std::to_string(i)));
+        if (i != 2) parts.push_back(child(panel, "entryfee"));  // panel 2 lacks its fee
+    }
+    page->setPanelContainer(container.get());
+    page->animatePanel(false);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool complete = parts[i]->getParent()->getName() != "panel2";
+        EXPECT_FLOAT_EQ(parts[i]->getScale(), complete ? 0.f : 1.f) << parts[i]->getParent()->getName() << "/" << parts[i]->getName();
+    }
+    page->animatePanel(true);
+    wait(0.1f);
+    EXPECT_GT(parts[0]->getScale(), 0.f);
+    EXPECT_LT(parts[0]->getScale(), 0.9f);
+    wait(0.2f);
+    for (engine::Node* part : parts) {
+        const bool complete = part->getParent()->getName() != "panel2";
+        EXPECT_FLOAT_EQ(part->getScale(), complete ? 0.9f : 1.f) << part->getParent()->getName() << "/" << part->getName();
+    }
+}
+
+TEST_F(LobbyPanels, RoomButtonsCarryTheirFeeAndThePrizeForThePlayerCount) {
+    enter();
+    engine::RefPtr<engine::Node> container = engine::Node::create();
+    std::vector<engine::ui::Text*> wins, entries;
+    for (int i = 1; i <= 4; ++i) {
+        engine::Node* button = child(container.get(), "button" + std::to_string(i));
+        wins.push_back(label(child(button, "coinContainer"), "win"));
+        entries.push_back(label(button, "entry"));
+    }
+    page->setRoomButtonContainer(container.get());
+    const int fees[] = {1500, 7500, 15000, 25000};
+    for (const int players : {2, 4, 3}) {
+        page->setRoomButton(players);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::to_string(players) + " players, button " + std::to_string(i + 1));
+            EXPECT_EQ(container->getChildByName("button" + std::to_string(i + 1))->getTag(), fees[i]);
+            EXPECT_EQ(entries[static_cast<std::size_t>(i)]->getString(), "Entry: " + std::to_string(fees[i]));
+            EXPECT_EQ(wins[static_cast<std::size_t>(i)]->getString(),
+                      "Win: " + std::to_string((players == 2 ? 2 : 3) * fees[i]));
+        }
+    }
 }
 
 }  // namespace

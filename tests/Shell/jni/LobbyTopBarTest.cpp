@@ -18,6 +18,9 @@
 #include "Network/WebSocketProtocol.h"
 #include "Shell/HudController.h"
 #include "Shell/HudLayer.h"
+#include "Popups/SettingsPopup.h"
+#include "Popups/StartOfflinePopup.h"
+#include "Popups/WatchAdPopup.h"
 #include "engine/2d/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "support/GameTestServer.h"
@@ -263,6 +266,84 @@ TEST_F(Lobby, TheGamesServiceButtonShowsAchievementsOrSignsIn) {
         EXPECT_TRUE(activity.empty());
     }
     test_support::setHostClassesPresent(true);
+}
+
+// The top bar's texts follow the profile through the bus; each of its buttons does its own thing.
+TEST_F(Lobby, TheTopBarsTextsFollowTheProfileAndEachButtonActs) {
+    enter();
+    HudLayer* bar = HudController::sharedController()->getHudLayer();
+    ASSERT_NE(bar, nullptr);
+    engine::Node* root = bar->getRootNode();
+    const auto at = [root](const std::string& container, const std::string& name) {
+        engine::Node* parent = container.empty() ? root : root->getChildByName(container);
+        return parent ? parent->getChildByName(name) : nullptr;
+    };
+    const auto number = [](std::int64_t n) { return Globals::getLocaleNumber(n, true, false, true, false, false, false); };
+    EXPECT_EQ(text(at("", "playerName")), user()->getAlias());
+    EXPECT_EQ(text(at("", "playerLevel")), "Level " + std::to_string(user()->getLevel()));
+    EXPECT_EQ(text(at("coinContainer", "coinCount")), number(user()->getCoins()));
+    EXPECT_EQ(text(at("gemContainer", "gemCount")), number(user()->getPotions()));
+    EXPECT_EQ(text(at("crownContainer", "value")), user()->getXPvsMax());
+
+    user()->setCoins(1234567);
+    user()->setPotions(42);
+    user()->setAlias("Zoya");
+    user()->setLevel(7);
+    user()->setXP(50);
+    for (const char* event : {Events::EVENT_USER_COIN_UPDATE, Events::EVENT_USER_POTION_UPDATE,
+                              Events::EVENT_USER_ALIAS_UPDATE, Events::EVENT_USER_XP_UPDATE}) {
+        publish(event);
+    }
+    EXPECT_EQ(text(at("coinContainer", "coinCount")), number(1234567));
+    EXPECT_EQ(text(at("gemContainer", "gemCount")), number(42));
+    EXPECT_EQ(text(at("", "playerName")), "Zoya");
+    EXPECT_EQ(text(at("", "playerLevel")), "Level 7");
+    EXPECT_EQ(text(at("crownContainer", "value")), user()->getXPvsMax());
+
+    enum class Opens { WATCH_AD, SETTINGS, OFFLINE, TICKER };
+    struct Row {
+        const char* container;
+        const char* button;
+        const char* detail;  // "" for none
+        Opens opens;
+    };
+    const Row rows[] = {
+        {"coinContainer", "coinShopButton", "", Opens::WATCH_AD},
+        {"gemContainer", "gemShopButton", "", Opens::WATCH_AD},
+        {"", "adWatchBtn", "watchAd", Opens::WATCH_AD},
+        {"", "settingsBtn", "settingsBtn", Opens::SETTINGS},
+        {"", "playOfflineBtn", "playoffline", Opens::OFFLINE},
+        {"crownContainer", "crownButton", "crown_click", Opens::TICKER},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        counted();
+        ASSERT_EQ(input.tapNode(at(row.container, row.button)), InputInjector::TapResult::TAPPED);
+        std::vector<std::string> activity;
+        for (const std::string& n : counted()) {
+            if (n.rfind("activity,", 0) == 0) activity.push_back(n);
+        }
+        EXPECT_EQ(activity, *row.detail ? std::vector<std::string>{std::string("activity,1,") + row.detail + ",hud,"}
+                                        : std::vector<std::string>{});
+        switch (row.opens) {
+            case Opens::WATCH_AD: EXPECT_NE(top<WatchAdPopup>(), nullptr); break;
+            case Opens::SETTINGS: {
+                SettingsPopup* settings = top<SettingsPopup>();
+                ASSERT_NE(settings, nullptr);
+                engine::Node* nameRow = settings->getChildren().front()->getChildByName("changeNameNode");
+                ASSERT_NE(nameRow, nullptr);
+                EXPECT_TRUE(nameRow->isVisible());  // with the name and its edit button
+                break;
+            }
+            case Opens::OFFLINE: EXPECT_NE(top<StartOfflinePopup>(), nullptr); break;
+            case Opens::TICKER:
+                EXPECT_EQ(PopupController::sharedController()->getOpenCount(), 0);
+                EXPECT_EQ(text(node("chestWarning/text")), "Crowns help you Level up. " + user()->nextLevelMessage());
+                break;
+        }
+        PopupController::sharedController()->closePopup(true);
+        wait(0.4f);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Shell/MainScene.h"
 #include "Shell/ShellFixture.h"
 #include "Shell/SplashScene.h"
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Scheduler.h"
 #include "engine/ui/InputInjector.h"
@@ -84,6 +85,10 @@ TEST_F(SoftRestart, FromTheLobbyAndFromABoardPageFiveTimesEach) {
     ConfigController* config = ConfigController::sharedController();
     StatsController* stats = StatsController::sharedController();
     StateMachineController* machine = StateMachineController::sharedController();
+    // Every scene of a run goes with it: the actions running at the lobby stay as many.
+    engine::ActionManager* actions = director->getActionManager();
+    const std::size_t actionsAtLobby = actions->getNumberOfRunningActions();
+    ASSERT_GT(actionsAtLobby, 0u);
 
     for (int round = 0; round < 10; ++round) {
         const bool fromBoard = round >= 5;
@@ -127,6 +132,7 @@ TEST_F(SoftRestart, FromTheLobbyAndFromABoardPageFiveTimesEach) {
         ASSERT_TRUE(reachLobby());
         EXPECT_GT(server.count("jo"), joinsBefore);  // a new connection joined
         EXPECT_EQ(director->getSceneCount(), 2u);
+        EXPECT_EQ(actions->getNumberOfRunningActions(), actionsAtLobby);
         EXPECT_NE(StatsController::sharedController()->serializeCounterQueue().find(
                       "test," + std::to_string(round) + ",before_restart"),
                   std::string::npos);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/2d/ActionInterval.h"
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/ActionRunner.h"
 #include "engine/2d/Director.h"
 #include "engine/2d/EventDispatcher.h"
@@ -179,6 +182,43 @@ TEST_F(DirectorTest, AReplacedSceneStopsItsSchedules) {
     EXPECT_FALSE(first->isScheduled("tick"));
     director->mainLoop(0.1f);
     EXPECT_EQ(runs, 2);
+}
+
+// Emptying the stack down to its root and replacing the root (as a restart does) drops scenes
+// that are not running: each is cleaned up at once, so its endless actions and schedules stop
+// and nothing keeps it alive.
+TEST_F(DirectorTest, ScenesDroppedFromBelowTheRunningOneAreCleanedUpAndFreed) {
+    ActionManager* actions = director->getActionManager();
+    int ticks = 0;
+    const auto busyScene = [&](const char* name) {
+        auto* scene = JournalScene::create(&journal, name);
+        auto* spinner = Node::create();
+        scene->addChild(spinner);
+        spinner->runAction(RepeatForever::create(RotateBy::create(1.f, 360.f)));
+        scene->schedule([&ticks](float) { ++ticks; }, "tick");
+        return scene;
+    };
+    director->runWithScene(busyScene("A"));
+    director->pushScene(busyScene("B"));
+    director->mainLoop(0.1f);
+    director->pushScene(busyScene("C"));
+    director->mainLoop(0.1f);
+    ASSERT_EQ(director->getSceneCount(), 3u);
+    ASSERT_EQ(actions->getNumberOfRunningActions(), 3u);
+
+    journal.clear();
+    director->popToRootScene();
+    director->replaceScene(JournalScene::create(&journal, "D"));
+    director->mainLoop(0.1f);
+    EXPECT_EQ(director->getSceneCount(), 1u);
+    EXPECT_EQ(director->getRunningScene()->getName(), "D");
+    EXPECT_EQ(actions->getNumberOfRunningActions(), 0u);
+    for (const char* name : {"A", "B", "C"}) {
+        EXPECT_NE(std::find(journal.begin(), journal.end(), std::string("free ") + name), journal.end()) << name;
+    }
+    ticks = 0;
+    director->mainLoop(0.1f);
+    EXPECT_EQ(ticks, 0);
 }
 
 TEST_F(DirectorTest, WindowFitsTheDesignResolution) {
