@@ -31,9 +31,9 @@ LADDER_FRAME_HEIGHT = 100
 SNAKE_FRAME_HEIGHT = 100
 # z-orders: boxes 0, drawings 10 and 11; box and place tags (a token's z-order) lie above them.
 LADDER_Z, SNAKE_Z = 10, 11
-# Widened across the board (the frames are narrow): a ladder's rails lie either side of the box
-# numbers it passes, a snake's head shows its eyes.
-LADDER_WIDEN, SNAKE_WIDEN = 1.6, 1.8
+# Widened across the board (the frames are narrow): a ladder's thin rails lie either side of the
+# box numbers it passes, a snake's slim body hides little of those it crosses.
+LADDER_WIDEN, SNAKE_WIDEN = 1.3, 1.6
 BOX_TAG_BASE = 50
 
 

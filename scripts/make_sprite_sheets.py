@@ -300,43 +300,45 @@ def ss_box(d, w, h):
 
 
 def ladder(d, w, h):
-    """Two rails and rungs; the frame's bottom is the ladder's foot."""
+    """Two thin rails and a few thin rungs, so the box numbers it passes show between them; the
+    frame's bottom is the ladder's foot."""
     wood, edge = (125, 75, 30, 255), (40, 20, 5, 255)
-    rail = w * 0.18
+    rail = w * 0.12
     for x in (0, w - rail):
         d.rectangle([x, 0, x + rail - 1, h - 1], fill=wood, outline=edge)
-    rungs = 9
+    rungs = 7
     for i in range(rungs):
         y = h * (i + 0.5) / rungs
-        d.rectangle([rail, y - w * 0.07, w - rail, y + w * 0.07], fill=(235, 195, 120, 255), outline=edge)
+        d.rectangle([rail, y - w * 0.04, w - rail, y + w * 0.04], fill=(235, 195, 120, 255), outline=edge)
 
 
 def snake(d, w, h):
-    """A snake with its head at the frame's bottom (on its head box) and its tail at the top."""
+    """A slim snake with its head at the frame's bottom (on its head box) and its tail at the top:
+    its body leaves most of a box number it crosses in sight."""
     body, belly, edge = (60, 175, 40, 255), (200, 235, 90, 255), (10, 50, 5, 255)
-    steps = 60
+    steps = 80
     pts = []
     for i in range(steps + 1):
         t = i / steps                       # 0 at the head, 1 at the tail
         y = h * (0.9 - 0.88 * t)
-        x = w / 2 + w * 0.22 * math.sin(t * math.pi * 5)
-        half = w * (0.26 - 0.22 * t)
+        x = w / 2 + w * 0.18 * math.sin(t * math.pi * 5)
+        half = w * (0.13 - 0.09 * t)
         pts.append((x, y, half))
     for (x, y, half) in pts:
         d.ellipse([x - half - w * 0.03, y - half - w * 0.03, x + half + w * 0.03, y + half + w * 0.03], fill=edge)
     for (x, y, half) in pts:
         d.ellipse([x - half, y - half, x + half, y + half], fill=body)
     for k, (x, y, half) in enumerate(pts):
-        if k % 6 == 3:
+        if k % 8 == 4:
             d.ellipse([x - half * 0.5, y - half * 0.5, x + half * 0.5, y + half * 0.5], fill=belly)
     hx, hy = w / 2, h * 0.94
-    d.ellipse([hx - w * 0.48, hy - w * 0.62, hx + w * 0.48, hy + w * 0.5], fill=body, outline=edge)
-    for ex in (-0.2, 0.2):
-        r = w * 0.11
-        d.ellipse([hx + w * ex - r, hy - w * 0.25 - r, hx + w * ex + r, hy - w * 0.25 + r], fill=WHITE)
-        d.ellipse([hx + w * ex - r / 2, hy - w * 0.25 - r / 2, hx + w * ex + r / 2, hy - w * 0.25 + r / 2],
+    d.ellipse([hx - w * 0.32, hy - w * 0.42, hx + w * 0.32, hy + w * 0.34], fill=body, outline=edge)
+    for ex in (-0.13, 0.13):
+        r = w * 0.08
+        d.ellipse([hx + w * ex - r, hy - w * 0.16 - r, hx + w * ex + r, hy - w * 0.16 + r], fill=WHITE)
+        d.ellipse([hx + w * ex - r / 2, hy - w * 0.16 - r / 2, hx + w * ex + r / 2, hy - w * 0.16 + r / 2],
                   fill=(0, 0, 0, 255))
-    d.line([hx, hy + w * 0.45, hx, h - 1], fill=(220, 40, 40, 255), width=max(1, w // 10))
+    d.line([hx, hy + w * 0.3, hx, h - 1], fill=(220, 40, 40, 255), width=max(1, w // 14))
 
 
 def solid(rgb):

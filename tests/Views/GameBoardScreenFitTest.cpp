@@ -86,11 +86,12 @@ protected:
         return bottom;
     }
 
-    // What a panel shows a player: its buttons, picture and texts (each heart on its own).
+    // What a panel shows a player: its buttons, picture, dice as drawn and texts (each heart on
+    // its own). The dice's frame is larger than the button it sits on, so it is measured itself.
     std::vector<Item> panelItems(LudoColor c) const {
         const std::string panel = word(c) + "Player/";
         std::vector<Item> items;
-        for (const char* part : {"diceButton", "imageBase", "name", "level", "giftButton"}) {
+        for (const char* part : {"diceButton", "dice", "imageBase", "name", "level", "giftButton"}) {
             Node* node = at(panel + part);
             if (node && node->isVisible()) items.push_back({panel + part, worldRect(node)});
         }
@@ -124,7 +125,7 @@ TEST_F(GameBoardScreenFitTest, PanelsButtonsAndTextsLieOnTheScreenClearOfTheBoar
                 << describe(panel) << " board " << describe(boardRect);
             for (const Item& item : panelItems(c)) items.push_back(item);
         }
-        EXPECT_GE(items.size(), 4u * 8u - 1u);  // the user's own gift button is hidden
+        EXPECT_GE(items.size(), 4u * 9u - 1u);  // the user's own gift button is hidden
         items.push_back({"extramenu/chatOpenBtn", worldRect(at("extramenu/chatOpenBtn"))});
 
         for (const Item& item : items) {
@@ -138,12 +139,16 @@ TEST_F(GameBoardScreenFitTest, PanelsButtonsAndTextsLieOnTheScreenClearOfTheBoar
             for (std::size_t j = i + 1; j < items.size(); ++j) {
                 const Item& a = items[i];
                 const Item& b = items[j];
-                // The gift button is a badge on the picture of its own panel.
-                const auto badge = [](const Item& x, const Item& y) {
-                    return x.path.find("giftButton") != std::string::npos &&
-                           y.path == x.path.substr(0, x.path.find('/')) + "/imageBase";
+                // The gift button is a badge on the picture of its own panel, the dice a face on
+                // its own button.
+                const auto onOwn = [](const Item& x, const Item& y, const char* top, const char* under) {
+                    return x.path.find(top) != std::string::npos &&
+                           y.path == x.path.substr(0, x.path.find('/')) + "/" + under;
                 };
-                if (badge(a, b) || badge(b, a)) continue;
+                const auto sits = [&](const Item& x, const Item& y) {
+                    return onOwn(x, y, "giftButton", "imageBase") || onOwn(x, y, "/dice", "diceButton");
+                };
+                if (sits(a, b) || sits(b, a)) continue;
                 EXPECT_FALSE(overlap(a.rect, b.rect))
                     << a.path << " " << describe(a.rect) << " and " << b.path << " " << describe(b.rect);
             }
@@ -157,6 +162,23 @@ TEST_F(GameBoardScreenFitTest, PanelsButtonsAndTextsLieOnTheScreenClearOfTheBoar
             EXPECT_LE(bubble.getMaxY(), top + 0.01f);
             EXPECT_GE(bubble.getMinX(), -0.01f);
             EXPECT_LE(bubble.getMaxX(), width + 0.01f);
+        }
+
+        // A rolling dice swells and settles again: at every frame of the roll it is whole on the
+        // screen.
+        for (LudoColor c : ViewUtils::allColors) {
+            SCOPED_TRACE(word(c) + " rolling");
+            board->rollDice(c, DiceNumber::SIX);
+            Rect widest = worldRect(at(word(c) + "Player/dice"));
+            for (int frame = 0; frame < 90; ++frame) {
+                runFrames(1);
+                const Rect r = worldRect(at(word(c) + "Player/dice"));
+                if (r.size.width > widest.size.width) widest = r;
+                EXPECT_GE(r.getMinX(), -0.01f) << "frame " << frame << " " << describe(r);
+                EXPECT_LE(r.getMaxX(), width + 0.01f) << "frame " << frame << " " << describe(r);
+            }
+            // The roll did swell it: the frames above measured the drawn dice.
+            EXPECT_GT(widest.size.width, worldRect(at(word(c) + "Player/diceButton")).size.width * 1.2f);
         }
 
         // The chat button lies on the board only where no token ever stands.
