@@ -1263,7 +1263,11 @@ void BoardController::reconnect(const ValueMap& answer) {
         _pageExtra.players = config.at("PP").asInt();
         if (has(config, "GT")) _pageExtra.variation = config.at("GT").asInt();
         if (has(config, "RT")) _pageExtra.roomType = config.at("RT").asInt();
-        if (has(config, "CS")) _pageExtra.amount = config.at("CS").asInt();
+        if (has(config, "CS") && config.at("CS").asInt() >= 0) {
+            _pageExtra.amount = config.at("CS").asInt();
+        } else if (has(config, "CS")) {
+            log("match: entry amount %s dropped", config.at("CS").getDescription().c_str());
+        }
         if (has(config, "MO")) _pageExtra.battleMode = config.at("MO").asInt();
         if (_pageExtra.roomType == Room::NONE && _pageExtra.amount > 0) {
             for (const auto& tier : ConfigController::sharedController()->getRoomCosts()) {
