@@ -313,7 +313,11 @@ void NetworkController::rebuildBoardFromReconnect(IPacket* packet) {
     if (Globals::checkInValueMap(config, kVariation)) extra.variation = config.at(kVariation).asInt();
     if (Globals::checkInValueMap(config, kRoomType)) extra.roomType = config.at(kRoomType).asInt();
     if (Globals::checkInValueMap(config, kMode)) extra.battleMode = config.at(kMode).asInt();
-    if (Globals::checkInValueMap(config, kCost)) extra.amount = config.at(kCost).asInt();
+    if (Globals::checkInValueMap(config, kCost) && config.at(kCost).asInt() >= 0) {
+        extra.amount = config.at(kCost).asInt();
+    } else if (Globals::checkInValueMap(config, kCost)) {
+        log("network: entry amount %s dropped", config.at(kCost).getDescription().c_str());
+    }
     if (extra.roomType == 0 && extra.amount > 0) {
         for (const auto& tier : ConfigController::sharedController()->getRoomCosts()) {
             if (tier.second.asInt() == extra.amount) {

@@ -268,4 +268,17 @@ TEST_F(ServerInputInMatch, ARoundBelowZeroIsDroppedAndTheCountStopsAtItsEnd) {
     }
 }
 
+TEST_F(ServerInputInMatch, ANegativeEntryAmountIsDroppedSoTheFeeCreditsNothing) {
+    open(online(2));
+    LogCapture capture;
+    deliver("REA",
+            R"({"RI": "R-3", "RD": 0, "CF": {"PP": 2, "CS": -500}, "SI": 0, "RS": 2, "PL": {"0": {"NM": "Me"}, "2": {"NM": "Y", "PT": 2}}})",
+            0);
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(game()->getCurrGameExtra().amount, 100);  // the page's own amount stays
+    EXPECT_TRUE(capture.contains("entry amount"));
+    ASSERT_TRUE(toFirstTurn()) << describe();
+    EXPECT_EQ(user->getCoins(), 5000 - 100);
+}
+
 }  // namespace

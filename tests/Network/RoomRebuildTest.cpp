@@ -73,6 +73,8 @@ TEST_F(RoomRebuildTest, TheAnswerOpensTheBoardPageOrChangesNothing) {
          "Waiting for others to join..."},
         {"tier named beside a cost", R"({"RI": "10", "CF": {"PP": 2, "RT": 1, "CS": 500}})", "boardPage", 2, 0, 1, 0,
          500, "Waiting for others to join..."},
+        {"negative cost", R"({"RI": "11", "CF": {"PP": 2, "CS": -500, "MO": 1}})", "boardPage", 2, 0, 0, 1, 0,
+         "Waiting for others to join..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
