@@ -7,8 +7,10 @@
 #include <string>
 #include <system_error>
 
+#include "Network/NetworkController.h"
 #include "Network/NetworkSettings.h"
 #include "engine/base/Clock.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -47,5 +49,9 @@ int main(int argc, char** argv) {
     ::testing::AddGlobalTestEnvironment(new VirtualClockEnvironment);
     ::testing::AddGlobalTestEnvironment(new FilesEnvironment);
     ::testing::AddGlobalTestEnvironment(new GameServerEnvironment);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Threads a test left running must not outlive the statics they read.
+    NetworkController::reset();
+    engine::HttpClient::destroyInstance();
+    return status;
 }
