@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/NodeRects.h"
 #include "Match/BoardHelper.h"
 #include "Shell/CrashlyticsContext.h"
 #include "SaanpSeedhiPageTestSupport.h"
@@ -26,6 +27,7 @@
 #include "support/TestFiles.h"
 
 using namespace engine;
+using test_support::worldRect;
 using ss_test::PageFixture;
 
 namespace {
@@ -318,22 +320,6 @@ TEST_F(SaanpSeedhiPageLayoutTest, EachLadderAndSnakeIsDrawnBetweenItsBoxes) {
         EXPECT_NE(at(std::string("main/") + colour + "piece1/circle"), nullptr);
     }
     EXPECT_LT(at("main/redspace1")->getPosition().y, 0.f);
-}
-
-// A node's content rectangle in world space.
-Rect worldRect(const Node* node) {
-    const Size size = node->getContentSize();
-    const AffineTransform t = node->getNodeToWorldTransform();
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const Vec2& corner : {Vec2(0.f, 0.f), Vec2(size.width, 0.f), Vec2(0.f, size.height),
-                               Vec2(size.width, size.height)}) {
-        const Vec2 p = t.apply(corner);
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 // On the tablet, the lower-dimension phone (300 x 450) and a tall phone: red's panel lies below

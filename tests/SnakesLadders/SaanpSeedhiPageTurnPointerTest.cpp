@@ -4,33 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "support/NodeRects.h"
 #include "SaanpSeedhiPageTestSupport.h"
 
 using namespace engine;
+using test_support::worldRect;
+using test_support::overlap;
 using ss_test::PageFixture;
 
 namespace {
-
-Rect worldRect(const Node* node) {
-    const Size size = node->getContentSize();
-    const AffineTransform t = node->getNodeToWorldTransform();
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const Vec2& corner : {Vec2(0.f, 0.f), Vec2(size.width, 0.f), Vec2(0.f, size.height),
-                               Vec2(size.width, size.height)}) {
-        const Vec2 p = t.apply(corner);
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    constexpr float kHair = 0.01f;
-    return a.getMinX() < b.getMaxX() - kHair && b.getMinX() < a.getMaxX() - kHair &&
-           a.getMinY() < b.getMaxY() - kHair && b.getMinY() < a.getMaxY() - kHair;
-}
 
 class SaanpSeedhiPageTurnPointerTest : public PageFixture {};
 

@@ -5,12 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "support/NodeRects.h"
 #include "BoardTestSupport.h"
 #include "Match/Player.h"
 #include "Views/GameHud.h"
 #include "engine/2d/Sprite.h"
 
 using namespace engine;
+using test_support::worldRect;
+using test_support::overlap;
 using board_test::BoardFixture;
 
 // The board page as a player sees it on every screen shape: the panels, their buttons and texts,
@@ -19,29 +22,6 @@ using board_test::BoardFixture;
 namespace {
 
 std::string word(LudoColor c) { return ViewUtils::getLudoColorAsString(c); }
-
-// A node's content rectangle in world space.
-Rect worldRect(const Node* node) {
-    const Size size = node->getContentSize();
-    const AffineTransform t = node->getNodeToWorldTransform();
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const Vec2& corner : {Vec2(0.f, 0.f), Vec2(size.width, 0.f), Vec2(0.f, size.height),
-                               Vec2(size.width, size.height)}) {
-        const Vec2 p = t.apply(corner);
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
-// Overlap by more than a hair (rectangles that only touch are clear).
-bool overlap(const Rect& a, const Rect& b) {
-    constexpr float kHair = 0.01f;
-    return a.getMinX() < b.getMaxX() - kHair && b.getMinX() < a.getMaxX() - kHair &&
-           a.getMinY() < b.getMaxY() - kHair && b.getMinY() < a.getMaxY() - kHair;
-}
 
 std::string describe(const Rect& r) {
     return "(" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ") - (" +
