@@ -53,6 +53,29 @@ void startMatch(const Size& frame = Size(720.f, 1280.f)) {
     controller->boardReady(extra);
 }
 
+// The shared start of a match benchmark: the virtual clock, the sheets, the seeded dice; the
+// autoplay plays the user's seat.
+host::MatchAutoplay::Plays prepareMatchRun() {
+    Clock::setVirtual(1767225600000LL);
+    FileUtils::getInstance()->setSearchPaths({"config"});
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS);
+    srand48(7);
+    return [](LudoColor color) {
+        ActiveGame* game = BoardController::sharedController()->getActiveGame();
+        const Player* seat = game ? game->getPlayerByColor(color) : nullptr;
+        return seat && seat->isUser();
+    };
+}
+
+void endMatchRun() {
+    BoardController::reset();
+    PopupController::reset();
+    PWEventListener::removeAllListener();
+    PWEventPublisher::reset();
+    Director::getInstance()->reset();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+
 // One frame: the autoplay's tap when one is due, then the director's frame. Not inlined, so
 // that callgrind can count it alone (--toggle-collect=*botMatchFrame*).
 __attribute__((noinline)) void botMatchFrame(host::MatchAutoplay& autoplay, double t) {
@@ -62,15 +85,7 @@ __attribute__((noinline)) void botMatchFrame(host::MatchAutoplay& autoplay, doub
 }
 
 void BM_BotMatch(benchmark::State& state) {
-    Clock::setVirtual(1767225600000LL);
-    FileUtils::getInstance()->setSearchPaths({"config"});
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS);
-    srand48(7);
-    host::MatchAutoplay::Plays user = [](LudoColor color) {
-        ActiveGame* game = BoardController::sharedController()->getActiveGame();
-        const Player* seat = game ? game->getPlayerByColor(color) : nullptr;
-        return seat && seat->isUser();
-    };
+    const host::MatchAutoplay::Plays user = prepareMatchRun();
     auto autoplay = std::make_unique<host::MatchAutoplay>(user);
     startMatch();
     double t = 0.0;
@@ -91,27 +106,14 @@ void BM_BotMatch(benchmark::State& state) {
     }
     state.counters["matches_finished"] = static_cast<double>(matches);
     state.counters["frames_all_runs"] = static_cast<double>(g_framesAllRuns);
-    BoardController::reset();
-    PopupController::reset();
-    PWEventListener::removeAllListener();
-    PWEventPublisher::reset();
-    Director::getInstance()->reset();
-    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    endMatchRun();
 }
 BENCHMARK(BM_BotMatch);
 
 // One screenshot of the board page on a 360 x 640 phone, as the host takes it: the page's
 // 300 x 533 points painted at 1.2 pixels a point, texts as glyphs, after ten seconds of a match.
 void BM_BoardScreenshot(benchmark::State& state) {
-    Clock::setVirtual(1767225600000LL);
-    FileUtils::getInstance()->setSearchPaths({"config"});
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteFrameCache::ALL_SHEETS);
-    srand48(7);
-    host::MatchAutoplay::Plays user = [](LudoColor color) {
-        ActiveGame* game = BoardController::sharedController()->getActiveGame();
-        const Player* seat = game ? game->getPlayerByColor(color) : nullptr;
-        return seat && seat->isUser();
-    };
+    const host::MatchAutoplay::Plays user = prepareMatchRun();
     host::MatchAutoplay autoplay(user);
     startMatch(Size(360.f, 640.f));
     for (int frame = 0; frame < 300; ++frame) botMatchFrame(autoplay, frame * kFrame);
@@ -128,12 +130,7 @@ void BM_BoardScreenshot(benchmark::State& state) {
         painted += picture->getVisitedNodeCount();
     }
     state.counters["nodes_visited"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
-    BoardController::reset();
-    PopupController::reset();
-    PWEventListener::removeAllListener();
-    PWEventPublisher::reset();
-    director->reset();
-    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    endMatchRun();
 }
 BENCHMARK(BM_BoardScreenshot)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
 #include "Bridges/NotificationBuilder.h"
 
 #include <climits>
-#include <cmath>
 #include <string>
 
 #include "Bridges/NotificationInterface.h"
@@ -32,13 +31,6 @@ int toDelay(std::int64_t seconds) {
     if (seconds < 0) return 0;
     if (seconds > INT_MAX) return INT_MAX;
     return static_cast<int>(seconds);
-}
-
-// A countdown in seconds, cut toward zero; NaN counts as 0 and huge values as the largest.
-std::int64_t wholeSeconds(double seconds) {
-    if (std::isnan(seconds) || seconds <= 0.0) return 0;
-    if (seconds >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<std::int64_t>(seconds);
 }
 
 void queue(int id, int type, std::int64_t delay, const ValueVector& messages) {
@@ -104,7 +96,7 @@ void NotificationBuilder::checkHourlyChestNotification(std::int64_t delaySeconds
     if (messages.getType() != engine::Value::Type::VECTOR || messages.asValueVector().empty()) return;
     if (delaySeconds == kChestCountdown) {
         User* user = UserController::sharedController()->getCurrentUser();
-        delaySeconds = user ? wholeSeconds(user->getNextChestTime()) : 0;
+        delaySeconds = user ? user->getNextChestSeconds() : 0;
     }
     queue(0, NotificationType::HOURLY_CHEST, getNormalizedTime(delaySeconds), messages.asValueVector());
 }

@@ -309,7 +309,7 @@ int User::getPercentXP() {
 // --- chest and ads
 
 std::int64_t User::getNextChestSeconds() const {
-    const double seconds = _nextChestTime;
+    const double seconds = getNextChestTime();
     if (std::isnan(seconds) || seconds <= 0.0) return 0;
     if (seconds >= static_cast<double>(INT32_MAX)) return INT32_MAX;
     return static_cast<std::int64_t>(seconds);

@@ -58,17 +58,23 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
 
 void jpegOutputMessage(j_common_ptr) {}
 
+// Zeroes a decompressor and routes its errors to err (the caller's setjmp) and its warnings
+// to the truncation flag; nothing is printed.
+void prepareDecompress(jpeg_decompress_struct* cinfo, JpegError* err) {
+    std::memset(cinfo, 0, sizeof *cinfo);
+    std::memset(err, 0, sizeof *err);
+    cinfo->err = jpeg_std_error(&err->mgr);
+    err->mgr.error_exit = jpegErrorExit;
+    err->mgr.emit_message = jpegEmitMessage;
+    err->mgr.output_message = jpegOutputMessage;
+}
+
 // Decodes into *out (RGBA8); false on any error. out is sized here before the pixels are read.
 bool decodeJpegInto(const unsigned char* data, std::size_t length, std::vector<unsigned char>* out,
                     int* width, int* height) {
     jpeg_decompress_struct cinfo;
     JpegError err;
-    std::memset(&cinfo, 0, sizeof cinfo);
-    std::memset(&err, 0, sizeof err);
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegEmitMessage;
-    err.mgr.output_message = jpegOutputMessage;
+    prepareDecompress(&cinfo, &err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -104,12 +110,7 @@ bool decodeJpegInto(const unsigned char* data, std::size_t length, std::vector<u
 bool readJpegSize(const unsigned char* data, std::size_t length, unsigned long* width, unsigned long* height) {
     jpeg_decompress_struct cinfo;
     JpegError err;
-    std::memset(&cinfo, 0, sizeof cinfo);
-    std::memset(&err, 0, sizeof err);
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegEmitMessage;
-    err.mgr.output_message = jpegOutputMessage;
+    prepareDecompress(&cinfo, &err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
